@@ -13,11 +13,11 @@ enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End,
 struct InputEvent {
     InputType type = InputType::PointerDown;
     int pointerId = 0;
-    Vec2 position;       // canvas units, origin bottom-left, y up
-    std::string text;    // Text: UTF-8 typed
-    Key key = Key::None; // Key
-    float wheel = 0;     // Wheel: positive scrolls content up
-    int fingers = 0;     // MultiTap: number of fingers
+    Vec2 position;        // canvas units, origin bottom-left, y up
+    std::string text;     // Text: UTF-8 typed
+    Key key = Key::None;  // Key
+    float wheel = 0;      // Wheel: positive scrolls content up
+    int fingers = 0;      // MultiTap: number of fingers
 };
 
 }  // namespace eng

@@ -15,7 +15,11 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
     constexpr bool operator==(const Vec2&) const = default;
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
 };
 
 struct Vec3 {
@@ -29,10 +33,18 @@ struct Vec3 {
     static constexpr Vec3 One() { return {1, 1, 1}; }
 };
 
-inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -43,7 +55,9 @@ struct Color {
         return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha};
     }
     constexpr Color WithAlpha(uint8_t alpha) const { return {r, g, b, alpha}; }
-    constexpr Color WithAlphaF(float f) const { return {r, g, b, uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f)}; }
+    constexpr Color WithAlphaF(float f) const {
+        return {r, g, b, uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f)};
+    }
     constexpr bool operator==(const Color&) const = default;
     static constexpr Color White() { return {255, 255, 255, 255}; }
     static constexpr Color Black() { return {0, 0, 0, 255}; }
@@ -51,7 +65,8 @@ struct Color {
 };
 
 inline Color Multiply(Color a, Color b) {
-    return {uint8_t(a.r * b.r / 255), uint8_t(a.g * b.g / 255), uint8_t(a.b * b.b / 255), uint8_t(a.a * b.a / 255)};
+    return {uint8_t(a.r * b.r / 255), uint8_t(a.g * b.g / 255), uint8_t(a.b * b.b / 255),
+            uint8_t(a.a * b.a / 255)};
 }
 inline Color LerpColor(Color a, Color b, float t) {
     auto l = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * Clamp01(t))); };
@@ -94,6 +109,8 @@ struct Affine {
 };
 
 constexpr float kPi = 3.1415927f;
-inline float DegToRad(float d) { return d * kPi / 180.0f; }
+inline float DegToRad(float d) {
+    return d * kPi / 180.0f;
+}
 
 }  // namespace eng

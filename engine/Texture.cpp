@@ -5,9 +5,12 @@
 namespace eng {
 
 Texture::Texture(int width_, int height_)
-    : width(width_ > 0 ? width_ : 1), height(height_ > 0 ? height_ : 1), pixels(size_t(width) * height * 4, 0) {}
+    : width(width_ > 0 ? width_ : 1),
+      height(height_ > 0 ? height_ : 1),
+      pixels(size_t(width) * height * 4, 0) {}
 
-Texture::Texture(int width_, int height_, std::vector<uint8_t> rgba) : width(width_), height(height_), pixels(std::move(rgba)) {
+Texture::Texture(int width_, int height_, std::vector<uint8_t> rgba)
+    : width(width_), height(height_), pixels(std::move(rgba)) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * height * 4) {
         width = height = 1;
         pixels.assign(4, 0);
@@ -39,8 +42,12 @@ void Texture::SetPixel(int x, int y, Color c) {
     ++version;
 }
 
-int Sprite::PixelWidth() const { return texture ? int(texture->Width() * uv.w + 0.5f) : 0; }
-int Sprite::PixelHeight() const { return texture ? int(texture->Height() * uv.h + 0.5f) : 0; }
+int Sprite::PixelWidth() const {
+    return texture ? int(texture->Width() * uv.w + 0.5f) : 0;
+}
+int Sprite::PixelHeight() const {
+    return texture ? int(texture->Height() * uv.h + 0.5f) : 0;
+}
 
 SpriteRef MakeSprite(TexturePtr texture, std::string name) {
     auto s = std::make_shared<Sprite>();

@@ -41,9 +41,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 // A region of a texture, with a nine-slice border (in texture pixels) for stretchable art.
 struct Sprite {
     TexturePtr texture;
-    Rect uv{0, 0, 1, 1};         // normalised region of the texture
+    Rect uv{0, 0, 1, 1};             // normalised region of the texture
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top, in pixels of the region
-    float pixelsPerUnit = 1.0f;  // texture pixels per canvas unit, for the border
+    float pixelsPerUnit = 1.0f;      // texture pixels per canvas unit, for the border
     std::string name;
 
     int PixelWidth() const;

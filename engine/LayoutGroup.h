@@ -1,0 +1,70 @@
+#pragma once
+// Layout groups place their shown children in a row, a column or a grid, centred by
+// childAlignment; LayoutElement gives a child a preferred size; ContentSizeFitter sizes a
+// node to what its layout group or text needs.
+#include "engine/Component.h"
+#include "engine/Layout.h"
+#include "engine/Math.h"
+#include "engine/Text.h"
+
+namespace eng {
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutElement : public Component {
+public:
+    float preferredWidth = -1, preferredHeight = -1;  // -1: use the rect size
+    float flexibleWidth = 0, flexibleHeight = 0;
+    bool ignoreLayout = false;
+};
+
+class LayoutGroup : public Component, public LayoutController {
+public:
+    Padding padding;
+    float spacing = 0;
+    TextAnchor childAlignment = TextAnchor::MiddleCenter;
+    bool childControlWidth = false, childControlHeight = false;
+    bool childForceExpandWidth = false, childForceExpandHeight = false;
+    bool reverse = false;
+
+    // Lays the children out now (the scene also does it every frame).
+    void Rebuild() { ApplyLayout(); }
+    // Size the children need, with padding.
+    virtual Vec2 PreferredSize() = 0;
+
+protected:
+    std::vector<Node*> LayoutChildren() const;
+    static Vec2 ChildPreferred(Node* child);
+};
+
+class HorizontalLayoutGroup : public LayoutGroup {
+public:
+    void ApplyLayout() override;
+    Vec2 PreferredSize() override;
+};
+
+class VerticalLayoutGroup : public LayoutGroup {
+public:
+    void ApplyLayout() override;
+    Vec2 PreferredSize() override;
+};
+
+class GridLayoutGroup : public LayoutGroup {
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 cellSpacing{0, 0};
+    int columns = 0;  // 0: as many as fit the width
+    void ApplyLayout() override;
+    Vec2 PreferredSize() override;
+    int Columns() const;
+};
+
+class ContentSizeFitter : public Component, public LayoutController {
+public:
+    bool fitWidth = false, fitHeight = true;
+    void ApplyLayout() override;
+};
+
+}  // namespace eng
