@@ -122,6 +122,11 @@ public:
     bool isLogOut = false;
 
     void Reset(bool isFirstTime);
+    // Navigation used by the match flows; while the home screen does not exist the
+    // pass-and-play setup panel stands in for it.
+    void ShowHomeScreen();
+    void HideHomeScreen();
+    void HideOnlineMatchScreen();
     void OpenLoader(bool b, const std::string& message);
 
     int ProfilePic() const { return profilePic; }
