@@ -290,6 +290,22 @@ Affine Node::LocalMatrix() const {
         Vec2 aMax = parentMin + anchorMax * parentSize;
         pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition;
     }
+    Affine m;
+    if (localRotation.x == 0 && localRotation.y == 0) {
+        float cz = 1, sz = 0;
+        if (localRotation.z != 0) {
+            float rz = DegToRad(localRotation.z);
+            cz = std::cos(rz);
+            sz = std::sin(rz);
+        }
+        m.a = cz * localScale.x;
+        m.b = -sz * localScale.y;
+        m.c = sz * localScale.x;
+        m.d = cz * localScale.y;
+        m.tx = pivotPos.x;
+        m.ty = pivotPos.y;
+        return m;
+    }
     // Rotation order z, then x, then y; the canvas keeps the x/y columns of the result.
     float rx = DegToRad(localRotation.x), ry = DegToRad(localRotation.y), rz = DegToRad(localRotation.z);
     float cz = std::cos(rz), sz = std::sin(rz);
@@ -304,7 +320,6 @@ Affine Node::LocalMatrix() const {
     // Ry * (Rx * Rz)
     float p00 = cy * n00 + syv * n20, p01 = cy * n01 + syv * n21;
     float p10 = n10, p11 = n11;
-    Affine m;
     m.a = p00 * localScale.x;
     m.b = p01 * localScale.y;
     m.c = p10 * localScale.x;

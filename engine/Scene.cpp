@@ -64,7 +64,7 @@ void Scene::Frame(double dt) {
     scheduler.RunUpdatePhase();
     RunLayout();
     UpdateTree(*root, true);
-    DoDraw();
+    if (renderer) DoDraw();
     scheduler.RunEndOfFramePhase();
     FlushDestroys();
 }
@@ -222,6 +222,11 @@ static T* FindHandler(Node* from, bool wantDrag) {
 }
 
 void Scene::ProcessInput() {
+    // without a renderer frames are not drawn; gather hit areas only when input needs them
+    if (!renderer && !pendingInput.empty()) {
+        RunLayout();
+        DoDraw();
+    }
     while (!pendingInput.empty()) {
         InputEvent e = pendingInput.front();
         pendingInput.pop_front();
