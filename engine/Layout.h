@@ -13,9 +13,13 @@ public:
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { roles |= kCanvasGroup; }
     float alpha = 1.0f;
 };
 
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() { roles |= kMask; }
+};
 
 }  // namespace eng

@@ -6,25 +6,34 @@
 
 namespace eng {
 
-std::vector<Node*> LayoutGroup::LayoutChildren() const {
-    std::vector<Node*> out;
+namespace {
+template <class T>
+T* WithRole(const Node* n, Component::Role role) {
+    for (auto& c : n->Components())
+        if (c->HasRole(role)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
+const std::vector<Node*>& LayoutGroup::LayoutChildren() {
+    kids.clear();
     for (auto& ch : GetNode().Children()) {
         if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
-        if (auto* le = ch->GetComponent<LayoutElement>(); le && le->ignoreLayout) continue;
-        out.push_back(ch.get());
+        if (auto* le = WithRole<LayoutElement>(ch.get(), kLayoutElement); le && le->ignoreLayout) continue;
+        kids.push_back(ch.get());
     }
-    if (reverse) std::reverse(out.begin(), out.end());
-    return out;
+    if (reverse) std::reverse(kids.begin(), kids.end());
+    return kids;
 }
 
-Vec2 LayoutGroup::ChildPreferred(Node* child) {
-    Vec2 size = child->RectSize();
-    if (auto* le = child->GetComponent<LayoutElement>()) {
+Vec2 LayoutGroup::ChildPreferred(Node* child, Vec2 parentSize) {
+    Vec2 size = child->RectSizeIn(parentSize);
+    if (auto* le = WithRole<LayoutElement>(child, kLayoutElement)) {
         if (le->preferredWidth >= 0) size.x = le->preferredWidth;
         if (le->preferredHeight >= 0) size.y = le->preferredHeight;
         return size;
     }
-    if (auto* group = child->GetComponent<LayoutGroup>()) return group->PreferredSize();
+    if (auto* group = WithRole<LayoutGroup>(child, kLayoutGroup)) return group->PreferredSize();
     return size;
 }
 
@@ -32,8 +41,8 @@ namespace {
 
 // Places a child whose bottom-left corner goes to (x, y) of the parent's rectangle
 // (measured from the parent's bottom-left corner).
-void Place(Node* child, float x, float y, float w, float h, bool setW, bool setH) {
-    Vec2 size = child->RectSize();
+void Place(Node* child, Vec2 parentSize, float x, float y, float w, float h, bool setW, bool setH) {
+    Vec2 size = child->RectSizeIn(parentSize);
     if (setW) size.x = w;
     if (setH) size.y = h;
     child->anchorMin = child->anchorMax = {0, 0};
@@ -48,10 +57,11 @@ float AlignOffset(int slot, float free) {  // slot 0 start, 1 centre, 2 end
 }  // namespace
 
 Vec2 HorizontalLayoutGroup::PreferredSize() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
+    Vec2 size = GetNode().RectSize();
     float w = padding.left + padding.right, h = 0;
     for (size_t i = 0; i < kids.size(); ++i) {
-        Vec2 p = ChildPreferred(kids[i]);
+        Vec2 p = ChildPreferred(kids[i], size);
         w += p.x + (i ? spacing : 0);
         h = std::max(h, p.y);
     }
@@ -59,15 +69,16 @@ Vec2 HorizontalLayoutGroup::PreferredSize() {
 }
 
 void HorizontalLayoutGroup::ApplyLayout() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
     if (kids.empty()) return;
     Vec2 size = GetNode().RectSize();
     float availW = size.x - padding.left - padding.right;
     float availH = size.y - padding.top - padding.bottom;
-    std::vector<Vec2> pref;
+    std::vector<Vec2>& pref = prefs;
+    pref.clear();
     float total = spacing * float(kids.size() - 1);
     for (Node* k : kids) {
-        pref.push_back(ChildPreferred(k));
+        pref.push_back(ChildPreferred(k, size));
         total += pref.back().x;
     }
     if (childControlWidth && childForceExpandWidth && total < availW) {
@@ -78,19 +89,21 @@ void HorizontalLayoutGroup::ApplyLayout() {
     int col = int(childAlignment) % 3, row = int(childAlignment) / 3;
     float x = padding.left + AlignOffset(col, availW - total);
     for (size_t i = 0; i < kids.size(); ++i) {
-        float h = childControlHeight ? (childForceExpandHeight ? availH : pref[i].y) : kids[i]->RectSize().y;
-        float w = childControlWidth ? pref[i].x : kids[i]->RectSize().x;
+        float h =
+            childControlHeight ? (childForceExpandHeight ? availH : pref[i].y) : kids[i]->RectSizeIn(size).y;
+        float w = childControlWidth ? pref[i].x : kids[i]->RectSizeIn(size).x;
         float y = padding.bottom + AlignOffset(2 - row, availH - h);
-        Place(kids[i], x, y, w, h, childControlWidth, childControlHeight);
+        Place(kids[i], size, x, y, w, h, childControlWidth, childControlHeight);
         x += w + spacing;
     }
 }
 
 Vec2 VerticalLayoutGroup::PreferredSize() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
+    Vec2 size = GetNode().RectSize();
     float w = 0, h = padding.top + padding.bottom;
     for (size_t i = 0; i < kids.size(); ++i) {
-        Vec2 p = ChildPreferred(kids[i]);
+        Vec2 p = ChildPreferred(kids[i], size);
         h += p.y + (i ? spacing : 0);
         w = std::max(w, p.x);
     }
@@ -98,15 +111,16 @@ Vec2 VerticalLayoutGroup::PreferredSize() {
 }
 
 void VerticalLayoutGroup::ApplyLayout() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
     if (kids.empty()) return;
     Vec2 size = GetNode().RectSize();
     float availW = size.x - padding.left - padding.right;
     float availH = size.y - padding.top - padding.bottom;
-    std::vector<Vec2> pref;
+    std::vector<Vec2>& pref = prefs;
+    pref.clear();
     float total = spacing * float(kids.size() - 1);
     for (Node* k : kids) {
-        pref.push_back(ChildPreferred(k));
+        pref.push_back(ChildPreferred(k, size));
         total += pref.back().y;
     }
     if (childControlHeight && childForceExpandHeight && total < availH) {
@@ -118,10 +132,11 @@ void VerticalLayoutGroup::ApplyLayout() {
     // top of the block, measured from the bottom
     float top = size.y - padding.top - AlignOffset(row, availH - total);
     for (size_t i = 0; i < kids.size(); ++i) {
-        float w = childControlWidth ? (childForceExpandWidth ? availW : pref[i].x) : kids[i]->RectSize().x;
-        float h = childControlHeight ? pref[i].y : kids[i]->RectSize().y;
+        float w =
+            childControlWidth ? (childForceExpandWidth ? availW : pref[i].x) : kids[i]->RectSizeIn(size).x;
+        float h = childControlHeight ? pref[i].y : kids[i]->RectSizeIn(size).y;
         float x = padding.left + AlignOffset(col, availW - w);
-        Place(kids[i], x, top - h, w, h, childControlWidth, childControlHeight);
+        Place(kids[i], size, x, top - h, w, h, childControlWidth, childControlHeight);
         top -= h + spacing;
     }
 }
@@ -134,7 +149,7 @@ int GridLayoutGroup::Columns() const {
 }
 
 Vec2 GridLayoutGroup::PreferredSize() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
     int cols = Columns();
     int n = int(kids.size());
     int rows = (n + cols - 1) / cols;
@@ -144,7 +159,7 @@ Vec2 GridLayoutGroup::PreferredSize() {
 }
 
 void GridLayoutGroup::ApplyLayout() {
-    auto kids = LayoutChildren();
+    const auto& kids = LayoutChildren();
     if (kids.empty()) return;
     Vec2 size = GetNode().RectSize();
     int cols = Columns();
@@ -160,8 +175,8 @@ void GridLayoutGroup::ApplyLayout() {
     float top = size.y - padding.top - AlignOffset(row, availH - blockH);
     for (int i = 0; i < n; ++i) {
         int r = i / cols, c = i % cols;
-        Place(kids[i], x0 + c * (cellSize.x + cellSpacing.x), top - (r + 1) * cellSize.y - r * cellSpacing.y,
-              cellSize.x, cellSize.y, true, true);
+        Place(kids[i], size, x0 + c * (cellSize.x + cellSpacing.x),
+              top - (r + 1) * cellSize.y - r * cellSpacing.y, cellSize.x, cellSize.y, true, true);
     }
 }
 

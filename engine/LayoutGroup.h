@@ -15,6 +15,7 @@ struct Padding {
 
 class LayoutElement : public Component {
 public:
+    LayoutElement() { roles |= kLayoutElement; }
     float preferredWidth = -1, preferredHeight = -1;  // -1: use the rect size
     float flexibleWidth = 0, flexibleHeight = 0;
     bool ignoreLayout = false;
@@ -22,6 +23,8 @@ public:
 
 class LayoutGroup : public Component, public LayoutController {
 public:
+    LayoutGroup() { roles |= kLayout | kLayoutGroup; }
+    LayoutController* AsLayoutController() override { return this; }
     Padding padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::MiddleCenter;
@@ -35,8 +38,10 @@ public:
     virtual Vec2 PreferredSize() = 0;
 
 protected:
-    std::vector<Node*> LayoutChildren() const;
-    static Vec2 ChildPreferred(Node* child);
+    const std::vector<Node*>& LayoutChildren();
+    std::vector<Node*> kids;  // reused between frames
+    std::vector<Vec2> prefs;
+    static Vec2 ChildPreferred(Node* child, Vec2 parentSize);
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -63,6 +68,8 @@ public:
 
 class ContentSizeFitter : public Component, public LayoutController {
 public:
+    ContentSizeFitter() { roles |= kLayout; }
+    LayoutController* AsLayoutController() override { return this; }
     bool fitWidth = false, fitHeight = true;
     void ApplyLayout() override;
 };

@@ -14,6 +14,7 @@ Node::~Node() {
     children.clear();
     for (auto& c : components) {
         if (scene) scene->Sequences().StopAll(c.get());
+        if (scene) scene->ForgetComponent(c.get());
         if (c->awoken) c->OnDestroy();
     }
     components.clear();
@@ -131,6 +132,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
         anchoredPosition = Vec2{local.tx, local.ty} - reference;
     }
     UpdateTreeActivity(newParent->activeInTree);
+    if (scene) scene->MarkLayoutOrderStale();
     NotifyRectChanged();
 }
 
@@ -180,6 +182,7 @@ void Node::Activate() {
         Component* c = components[i].get();
         if (!c->live) {
             c->live = true;
+            if (scene) scene->OnComponentShown(c);
             c->OnEnable();
             if (!activeInTree) return;
         }
@@ -197,6 +200,7 @@ void Node::Deactivate() {
         Component* c = components[i].get();
         if (c->live) {
             c->live = false;
+            if (scene) scene->OnComponentHidden(c);
             if (scene) scene->Sequences().StopAll(c);
             c->OnDisable();
             if (scene) scene->Sequences().StopAll(c);  // anything OnDisable started
@@ -214,6 +218,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
         raw->Awake();
         if (activeInTree && !raw->live) {
             raw->live = true;
+            if (scene) scene->OnComponentShown(raw);
             raw->OnEnable();
         }
     }
@@ -228,6 +233,7 @@ void Node::RemoveComponent(Component* component) {
     if (scene) scene->Sequences().StopAll(c.get());
     if (c->live) {
         c->live = false;
+        if (scene) scene->OnComponentHidden(c.get());
         c->OnDisable();
     }
     if (c->awoken) c->OnDestroy();

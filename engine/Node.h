@@ -110,6 +110,8 @@ public:
 
     // Size of the rectangle, after anchors.
     Vec2 RectSize() const;
+    // The size given the parent's size, without walking up the tree.
+    Vec2 RectSizeIn(Vec2 parentSize) const { return (anchorMax - anchorMin) * parentSize + sizeDelta; }
     // The rectangle in the node's own space (origin at the pivot).
     Rect LocalRect() const;
     // Node space -> parent space.

@@ -60,10 +60,10 @@ void Scene::Frame(double dt) {
     deltaTime = float(dt);
     scheduler.BeginFrame(time, frame);
     ProcessInput();
-    UpdateTree(*root, false);
+    RunList(kUpdateList);
     scheduler.RunUpdatePhase();
     RunLayout();
-    UpdateTree(*root, true);
+    RunList(kLateList);
     if (renderer) DoDraw();
     scheduler.RunEndOfFramePhase();
     FlushDestroys();
@@ -79,30 +79,94 @@ void Scene::Advance(double seconds, double step) {
     }
 }
 
-void Scene::UpdateTree(Node& node, bool late) {
-    if (!node.activeInTree) return;
-    for (size_t i = 0; i < node.components.size(); ++i) {
-        Component* c = node.components[i].get();
-        if (!c->live) continue;
-        if (late)
-            c->LateUpdate();
-        else
-            c->Update();
-        if (!node.activeInTree) return;
+void Scene::AddTo(ListKind kind, Component* c) {
+    if (c->slots[kind] >= 0) return;
+    c->slots[kind] = int(lists[kind].size());
+    lists[kind].push_back(c);
+    if (kind == kLayoutList) layoutOrderStale = true;
+}
+
+void Scene::RemoveFrom(ListKind kind, Component* c) {
+    int slot = c->slots[kind];
+    if (slot < 0) return;
+    if (size_t(slot) < lists[kind].size() && lists[kind][slot] == c) {
+        lists[kind][slot] = nullptr;
+        holes[kind] = true;
     }
-    for (size_t i = 0; i < node.children.size(); ++i) UpdateTree(*node.children[i], late);
+    c->slots[kind] = -1;
+}
+
+void Scene::Compact(ListKind kind) {
+    if (!holes[kind]) return;
+    auto& list = lists[kind];
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[i]->slots[kind] = int(out);
+        list[out++] = list[i];
+    }
+    list.resize(out);
+    holes[kind] = false;
+}
+
+void Scene::OnComponentShown(Component* c) {
+    if (!c->skipUpdate) AddTo(kUpdateList, c);
+    if (!c->skipLateUpdate) AddTo(kLateList, c);
+    if (c->HasRole(Component::kLayout)) AddTo(kLayoutList, c);
+}
+
+void Scene::OnComponentHidden(Component* c) {
+    for (int k = 0; k < 3; ++k) RemoveFrom(ListKind(k), c);
+}
+
+void Scene::RunList(ListKind kind) {
+    auto& list = lists[kind];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (kind == kUpdateList)
+            c->Update();
+        else
+            c->LateUpdate();
+        // the base hook marks itself unused; stop calling it
+        if (i < list.size() && list[i] == c && (kind == kUpdateList ? c->skipUpdate : c->skipLateUpdate))
+            RemoveFrom(kind, c);
+    }
+    Compact(kind);
+}
+
+namespace {
+int Depth(const Node* n) {
+    int d = 0;
+    for (; n; n = n->Parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void Scene::SortLayoutList() {
+    Compact(kLayoutList);
+    auto& list = lists[kLayoutList];
+    // children before parents, so a box sizes itself after its contents did
+    std::vector<std::pair<int, Component*>> keyed;
+    keyed.reserve(list.size());
+    for (Component* c : list) keyed.push_back({-Depth(&c->GetNode()), c});
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        list[i] = keyed[i].second;
+        list[i]->slots[kLayoutList] = int(i);
+    }
+    layoutOrderStale = false;
 }
 
 void Scene::RunLayout() {
-    LayoutTree(*root);
-}
-
-void Scene::LayoutTree(Node& node) {
-    if (!node.activeInTree) return;
-    for (size_t i = 0; i < node.children.size(); ++i) LayoutTree(*node.children[i]);
-    for (auto& c : node.components)
-        if (c->live)
-            if (auto* l = dynamic_cast<LayoutController*>(c.get())) l->ApplyLayout();
+    if (layoutOrderStale) SortLayoutList();
+    auto& list = lists[kLayoutList];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (auto* l = c->AsLayoutController()) l->ApplyLayout();
+    }
+    Compact(kLayoutList);
 }
 
 void Scene::DrawOnly() {
@@ -129,7 +193,7 @@ void Scene::DrawTree(Node& node, DrawContext ctx) {
     ctx.world = ctx.world * node.LocalMatrix();
     for (auto& c : node.components) {
         if (!c->live) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) ctx.alpha *= group->alpha;
+        if (c->HasRole(Component::kCanvasGroup)) ctx.alpha *= static_cast<CanvasGroup*>(c.get())->alpha;
     }
     if (ctx.alpha <= 0.001f) return;
     bool clipChanged = false;
@@ -137,7 +201,7 @@ void Scene::DrawTree(Node& node, DrawContext ctx) {
     for (auto& c : node.components) {
         if (!c->live) continue;
         if (c->DrawsSomething()) c->Draw(ctx);
-        if (dynamic_cast<RectMask*>(c.get())) {
+        if (c->HasRole(Component::kMask)) {
             Rect r = node.WorldBounds();
             if (ctx.clip) {
                 float x0 = std::max(r.x, ctx.clip->x), y0 = std::max(r.y, ctx.clip->y);
@@ -304,6 +368,7 @@ void Scene::ForgetNode(Node* node) {
 }
 
 void Scene::ForgetComponent(Component* c) {
+    OnComponentHidden(c);
     if (pointer.handler == c) pointer.handler = nullptr;
     if (pointer.dragger == c) pointer.dragger = nullptr;
     if (focused && static_cast<Component*>(focused) == c) focused = nullptr;

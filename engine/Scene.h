@@ -94,6 +94,9 @@ public:
     void RunLayout();
 
     // Internal bookkeeping used by nodes.
+    void OnComponentShown(Component* c);
+    void MarkLayoutOrderStale() { layoutOrderStale = true; }
+    void OnComponentHidden(Component* c);
     void QueueDestroy(Node* node) { destroyQueue.push_back(node); }
     void ForgetNode(Node* node);
     void ForgetComponent(Component* component);
@@ -102,8 +105,12 @@ public:
 private:
     void ProcessInput();
     void HandlePointer(const InputEvent& e);
-    void UpdateTree(Node& node, bool late);
-    void LayoutTree(Node& node);
+    enum ListKind { kUpdateList = 0, kLateList = 1, kLayoutList = 2 };
+    void RunList(ListKind kind);
+    void AddTo(ListKind kind, Component* c);
+    void RemoveFrom(ListKind kind, Component* c);
+    void Compact(ListKind kind);
+    void SortLayoutList();
     void DrawTree(Node& node, DrawContext ctx);
     void DoDraw();
     void FlushDestroys();
@@ -123,6 +130,10 @@ private:
     std::deque<InputEvent> pendingInput;
     std::vector<HitEntry> hits;
     std::vector<Node*> destroyQueue;
+    // Live components by what the loop calls on them; holes are compacted after each pass.
+    std::vector<Component*> lists[3];
+    bool holes[3] = {false, false, false};
+    bool layoutOrderStale = false;
 
     struct PointerState {
         bool down = false;

@@ -5,7 +5,8 @@
 
 namespace eng {
 
-PixelCanvas::PixelCanvas(int w, int h) : width(std::max(1, w)), height(std::max(1, h)), rgba(size_t(width) * height * 4, 0.0f) {}
+PixelCanvas::PixelCanvas(int w, int h)
+    : width(std::max(1, w)), height(std::max(1, h)), rgba(size_t(width) * height * 4, 0.0f) {}
 
 void PixelCanvas::Blend(int x, int y, Color c, float coverage) {
     if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0) return;
@@ -17,7 +18,8 @@ void PixelCanvas::Blend(int x, int y, Color c, float coverage) {
     p[3] = a + p[3] * (1 - a);
 }
 
-void PixelCanvas::FillSdf(const std::function<float(float, float)>& sdf, const std::function<Color(float, float)>& color) {
+void PixelCanvas::FillSdf(const std::function<float(float, float)>& sdf,
+                          const std::function<Color(float, float)>& color) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             float cx = x + 0.5f, cy = y + 0.5f;
@@ -54,7 +56,7 @@ float SdPolygon(float px, float py, const std::vector<Vec2>& v) {
         float t = std::clamp((w.x * e.x + w.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
         Vec2 b{w.x - e.x * t, w.y - e.y * t};
         d = std::min(d, b.x * b.x + b.y * b.y);
-        bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -70,7 +72,8 @@ void PixelCanvas::FillRoundedRectGradient(Rect r, float radius, Color top, Color
 }
 
 void PixelCanvas::StrokeRoundedRect(Rect r, float radius, float w, Color c) {
-    FillSdf([=](float x, float y) { return std::fabs(SdRoundedRect(x, y, r, radius) + w * 0.5f) - w * 0.5f; }, c);
+    FillSdf([=](float x, float y) { return std::fabs(SdRoundedRect(x, y, r, radius) + w * 0.5f) - w * 0.5f; },
+            c);
 }
 
 void PixelCanvas::FillCircle(Vec2 centre, float radius, Color c) {
@@ -78,7 +81,8 @@ void PixelCanvas::FillCircle(Vec2 centre, float radius, Color c) {
 }
 
 void PixelCanvas::StrokeCircle(Vec2 centre, float radius, float w, Color c) {
-    FillSdf([=](float x, float y) { return std::fabs(SdCircle(x, y, centre, radius - w * 0.5f)) - w * 0.5f; }, c);
+    FillSdf([=](float x, float y) { return std::fabs(SdCircle(x, y, centre, radius - w * 0.5f)) - w * 0.5f; },
+            c);
 }
 
 void PixelCanvas::FillPolygon(const std::vector<Vec2>& points, Color c) {
@@ -113,7 +117,9 @@ TexturePtr PixelCanvas::ToTexture() const {
     std::vector<uint8_t> out(rgba.size());
     for (size_t i = 0; i < rgba.size(); i += 4) {
         float a = rgba[i + 3];
-        auto un = [a](float v) { return uint8_t(std::clamp(a > 1e-6f ? v / a : 0.0f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        auto un = [a](float v) {
+            return uint8_t(std::clamp(a > 1e-6f ? v / a : 0.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
         out[i] = un(rgba[i]);
         out[i + 1] = un(rgba[i + 1]);
         out[i + 2] = un(rgba[i + 2]);

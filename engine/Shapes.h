@@ -16,7 +16,8 @@ public:
 
     // Paints every pixel whose centre-sampled signed distance (negative inside) is given by
     // sdf(x, y) in pixel units; colour may vary per pixel.
-    void FillSdf(const std::function<float(float, float)>& sdf, const std::function<Color(float, float)>& color);
+    void FillSdf(const std::function<float(float, float)>& sdf,
+                 const std::function<Color(float, float)>& color);
     void FillSdf(const std::function<float(float, float)>& sdf, Color color);
 
     void FillRoundedRect(Rect r, float radius, Color c);
