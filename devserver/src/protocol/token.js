@@ -18,7 +18,8 @@ function makeToken(userId, timestamp, aesKey, aesIV) {
 
 // Returns { ok: true, userId, timestamp } or { ok: false, message }.
 function readToken(token, aesKey, aesIV, nowSeconds = Date.now() / 1000) {
-  if (typeof token !== 'string' || token.length === 0) return { ok: false, message: 'Auth token is missing' };
+  if (token === undefined || token === null || token === '') return { ok: false, message: 'Auth token is missing' };
+  if (typeof token !== 'string') return { ok: false, message: 'Key authToken must be a string' };
   if (token.length > 4096 || !/^[A-Za-z0-9+/]+={0,2}$/.test(token) || token.length % 4 !== 0) {
     return { ok: false, message: 'Auth token is not valid Base64' };
   }
