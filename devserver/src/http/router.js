@@ -16,16 +16,16 @@ function readBody(req) {
   return new Promise((resolve, reject) => {
     let size = 0;
     const parts = [];
+    let tooLarge = false;
     req.on('data', (c) => {
       size += c.length;
-      if (size > MAX_BODY) {
-        reject(Object.assign(new Error('Request body too large'), { code: 413 }));
-        req.destroy();
-        return;
-      }
-      parts.push(c);
+      if (size > MAX_BODY) tooLarge = true;
+      else parts.push(c);
     });
-    req.on('end', () => resolve(Buffer.concat(parts).toString('utf8')));
+    req.on('end', () => {
+      if (tooLarge) reject(Object.assign(new Error('Request body too large'), { code: 413 }));
+      else resolve(Buffer.concat(parts).toString('utf8'));
+    });
     req.on('error', reject);
   });
 }
@@ -60,9 +60,9 @@ function createRouter(ctx) {
       if (req.method === 'GET' && path.startsWith('/remote-config/')) {
         return send(res, 200, ctx.content.remoteConfig());
       }
-      if (path.startsWith('/pay/')) return paymentPage.handle(ctx, req, res, path, { send, readBody, parseBody });
-      if (path.startsWith('/control/')) return ctx.control.handle(req, res, path, url, { send, readBody, parseBody });
-      if (ctx.oidc && ctx.oidc.matches(path)) return ctx.oidc.handle(req, res, path, url, { send, readBody, parseBody });
+      if (path.startsWith('/pay/')) return await paymentPage.handle(ctx, req, res, path, { send, readBody, parseBody });
+      if (path.startsWith('/control/')) return await ctx.control.handle(req, res, path, url, { send, readBody, parseBody });
+      if (ctx.oidc && ctx.oidc.matches(path)) return await ctx.oidc.handle(req, res, path, url, { send, readBody, parseBody });
       if (req.method === 'GET' && path === '/') {
         return send(res, 200, { name: 'qirova-devserver', note: 'development and test server, loopback only' });
       }

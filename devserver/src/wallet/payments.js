@@ -87,7 +87,7 @@ class Payments {
   purchases(playerId) {
     return Object.values(this.data.orders)
       .filter((o) => o.playerId === playerId)
-      .sort((a, b) => b.createdAtMs - a.createdAtMs)
+      .reverse()
       .map((o) => ({ _id: o._id, orderId: o.orderId, createdAt: o.createdAt, status: o.status, bankstatus: o.bankstatus, amount: o.amount }));
   }
 
@@ -147,7 +147,7 @@ class Payments {
   withdrawals(playerId) {
     return this.data.withdrawals
       .filter((w) => w.playerId === playerId)
-      .sort((a, b) => b.createdAtMs - a.createdAtMs)
+      .reverse()
       .map((w) => ({ _id: w._id, transactionId: w.transactionId, createdAt: w.createdAt, adminstatus: w.adminstatus, bankstatus: w.bankstatus, amount: w.amount }));
   }
 }
