@@ -1,0 +1,31 @@
+#pragma once
+// The app's command-line flags.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct AppSettings;
+
+struct CommandLine {
+    std::string settingsFile;            // --settings FILE (empty: the default file)
+    std::optional<std::string> dataDir;  // --data-dir DIR
+    std::optional<int> server;           // --server N, 0..4
+    bool headless = false;               // --headless
+    std::string screenshotFile;          // --screenshot FILE
+    std::optional<double> afterSeconds;  // --after SECONDS
+    std::vector<std::string> unknown;    // flags not listed above, as given
+    std::vector<std::string> errors;     // a missing or bad value, one line each
+
+    bool ok() const { return unknown.empty() && errors.empty(); }
+
+    // Flags take their value as the next argument or after '=' (--server=3). Unknown flags and bad
+    // values are collected and logged, one line each; the rest is still read. argv[0] is skipped.
+    static CommandLine Parse(int argc, const char* const* argv);
+
+    // --data-dir and --server override the settings.
+    void ApplyTo(AppSettings& settings) const;
+};
+
+}  // namespace platform
