@@ -193,7 +193,7 @@ void SdlRenderer::SetClip(const std::optional<eng::Rect>& wanted) {
     int x0 = int(std::floor(next->x)), y0 = int(std::floor(next->y));
     int x1 = int(std::ceil(next->x + next->w)), y1 = int(std::ceil(next->y + next->h));
     if (!(next->w > 0 && next->h > 0) || x1 <= x0 || y1 <= y0) {
-        // SDL treats an empty clip rectangle as no clip at all; draw nothing instead.
+        // SDL back ends disagree on empty and inverted clip rectangles; draw nothing instead.
         clipEmpty = true;
         return;
     }
