@@ -203,6 +203,8 @@ class Lobby {
     let s = room.searchers.find((x) => x.playerId === user.playerId);
     if (!s) {
       if (!this.ctx.wallet.canAfford(user.playerId, t.entryFee)) return { error: 'Insufficient Balance.' };
+      // A full room whose start is still pending goes now, so this player opens the next one.
+      if (room.searchers.length >= t.tableType) this.startRoom(tableId);
       const r = room.reservations.get(user.playerId);
       room.reservations.delete(user.playerId);
       const free = this.freeColors(room, user.playerId);
