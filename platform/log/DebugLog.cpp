@@ -21,8 +21,9 @@ const char* LogLevelName(LogLevel level) {
 }
 
 DebugLog& DebugLog::Instance() {
-    static DebugLog log;
-    return log;
+    // Never destroyed, so code running in other static destructors can still log.
+    static DebugLog* log = new DebugLog();
+    return *log;
 }
 
 void DebugLog::SetEnabled(bool enabled) {

@@ -201,6 +201,9 @@ Result<AppSettings> AppSettings::Parse(std::string_view text, std::string_view s
         // The library's message quotes the text around the error, which may be a secret.
         return Result<AppSettings>::Fail("settings " + std::string(sourceName) +
                                          " is not valid JSON (error at byte " + std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        return Result<AppSettings>::Fail("settings " + std::string(sourceName) +
+                                         " is not valid JSON (a number out of range)");
     }
     if (!root.is_object()) {
         return Result<AppSettings>::Fail("settings " + std::string(sourceName) +

@@ -67,10 +67,11 @@ bool ValidUtf8(const std::string& text) {
 // reading it back gives the same float.
 double FloatForFile(float value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return value;
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double result = value;
+    if (written.ec == std::errc())
+        std::from_chars(buffer, written.ptr, result);  // not locale-bound like strtod
+    return result;
 }
 
 std::string Errno() {

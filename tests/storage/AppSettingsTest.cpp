@@ -208,6 +208,7 @@ TEST_F(AppSettingsTest, MissingOrBrokenFileIsAClearError) {
         {temp.path() / "cut.json", "{\"productName\": \"Qi", "not valid JSON"},
         {temp.path() / "array.json", "[1, 2]", "does not hold a JSON object"},
         {temp.path() / "empty.json", " ", "not valid JSON"},
+        {temp.path() / "overflow.json", "{\"server\": 1e400}", "not valid JSON"},
     };
     for (const auto& c : cases) {
         if (!c.content.empty()) std::ofstream(c.file) << c.content;

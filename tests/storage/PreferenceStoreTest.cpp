@@ -195,6 +195,7 @@ TEST_F(PreferenceStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         "\xff\xfe\x00garbage",
         "{\"a\": 1} trailing",
         "{\"s\": \"\xff\"}",
+        "{\"f\": 1e400}",
         std::string(4096, '\0'),
     };
     for (const std::string& content : cases) {
