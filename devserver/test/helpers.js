@@ -41,7 +41,6 @@ async function startTestServer({ dev = {}, timing = null } = {}) {
       sockets.push(s);
       s.once('connect', () => resolve(s));
       s.once('connect_error', reject);
-      s.connect();
     });
   const close = server.close;
   server.close = async () => {
