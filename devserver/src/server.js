@@ -53,6 +53,8 @@ function buildContext({ settings, log, timing }) {
   ctx.presence = new Presence(ctx);
   ctx.ops = new Ops(ctx);
   ctx.wallet = new Wallet(ctx);
+  const refunded = ctx.wallet.refundOpenPots();
+  if (refunded) log.info(`refunded ${refunded / 100} of entry fees left in unfinished games`);
   ctx.accounts = new Accounts(ctx);
   ctx.payments = new Payments(ctx);
   ctx.content = new Content(ctx);

@@ -76,6 +76,31 @@ class Wallet {
     if (rest > 0) this.transfer(potAccount, 'house', rest, 'commission', ref);
   }
 
+  // Money left in the pots of matches and tournaments that ended with the last run goes back
+  // to whoever paid it in.
+  refundOpenPots() {
+    let refunded = 0;
+    // Match pots first: a tournament's fees go back to its own pot, then to the players.
+    for (const prefix of ['pot:', 'tour:']) {
+      for (const [account, balance] of Object.entries(this.data.balances)) {
+        if (!account.startsWith(prefix) || balance <= 0) continue;
+        const lines = this.data.ledger;
+        for (let i = 0; i + 1 < lines.length && this.balanceOf(account) > 0; i++) {
+          const out = lines[i];
+          const into = lines[i + 1];
+          if (into.account !== account || into.amount <= 0 || out.id !== into.id.replace(/b$/, 'a')) continue;
+          if (!['entryFee', 'botFee', 'tournamentPot'].includes(into.type)) continue;
+          const back = Math.min(into.amount, this.balanceOf(account));
+          this.transfer(account, out.account, back, 'refund', into.ref);
+          if (out.account.startsWith('user:')) refunded += back;
+        }
+        const rest = this.balanceOf(account);
+        if (rest > 0) this.transfer(account, 'house', rest, 'refund', account);
+      }
+    }
+    return refunded;
+  }
+
   entriesOf(playerId) {
     const prefix = `user:${playerId}:`;
     return this.data.ledger.filter((e) => e.account.startsWith(prefix));
