@@ -5,8 +5,8 @@ const rules = require('../src/engine/rules');
 const { chooseMove } = require('../src/engine/bot');
 
 // seats given as { seatIndex: [distances] }; every listed seat is active unless marked.
-function board(spec, inactive = []) {
-  return Object.entries(spec).map(([i, tokens]) => ({ seatIndex: Number(i), tokens: tokens.slice(), active: !inactive.includes(Number(i)) }));
+function board(layout, inactive = []) {
+  return Object.entries(layout).map(([i, tokens]) => ({ seatIndex: Number(i), tokens: tokens.slice(), active: !inactive.includes(Number(i)) }));
 }
 
 test('legal moves for a roll', () => {

@@ -1,7 +1,7 @@
 'use strict';
 // Binds request handlers to namespaces with one wrapper: payload check, token check,
 // error containment, and the acknowledgement. A handler returns an envelope (or a promise).
-const { parseSpec, checkPayload } = require('./validate');
+const { parseKeyTypes, checkPayload } = require('./validate');
 const { readToken } = require('./token');
 const { fail } = require('./envelope');
 
@@ -27,7 +27,7 @@ class Registry {
   // auth: 'signin' (any or empty user id), 'self' (token user = payload[idKey]),
   // 'viewer' (token user is a known player; payload names someone else), 'open' (empty allowed).
   add({ event, ns, keys = {}, auth = 'self', idKey = 'playerId', authFailMessage = null, run }) {
-    const handler = { event, keys: parseSpec(keys), auth, idKey, authFailMessage, run };
+    const handler = { event, keys: parseKeyTypes(keys), auth, idKey, authFailMessage, run };
     for (const nsp of resolveNamespaces(ns)) {
       if (!this.byNamespace.has(nsp)) this.byNamespace.set(nsp, new Map());
       const map = this.byNamespace.get(nsp);

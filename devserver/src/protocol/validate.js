@@ -17,9 +17,9 @@ const TYPE_NAMES = {
   str: 'a string', text: 'a string', blob: 'a string', bool: 'true or false', int: 'an integer', num: 'a number',
 };
 
-function parseSpec(spec) {
+function parseKeyTypes(types) {
   const out = [];
-  for (const [key, t] of Object.entries(spec || {})) {
+  for (const [key, t] of Object.entries(types || {})) {
     const optional = t.endsWith('?');
     const type = optional ? t.slice(0, -1) : t;
     if (!CHECKS[type]) throw new Error(`unknown type ${t} for ${key}`);
@@ -58,4 +58,4 @@ function intText(v, { min = -Infinity, max = Infinity } = {}) {
   return n;
 }
 
-module.exports = { parseSpec, checkPayload, intText, LIMITS };
+module.exports = { parseKeyTypes, checkPayload, intText, LIMITS };
