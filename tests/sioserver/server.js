@@ -5,7 +5,8 @@
 //                       [--ping-timeout MS] [--refuse /nsp]... [--proxy]
 // Prints "listening <port>" once ready. Reads commands on stdin, one per line, and answers
 // each with "ok <command>" when done:
-//   restart <ms>  drop every connection, stop listening, listen again on the same port after <ms>
+//   restart <ms>  drop every connection and stop listening (then "ok"); listen again on the same
+//                 port <ms> later
 //   kick          drop every connection, keep listening
 //   freeze/thaw   (with --proxy) stop/resume forwarding bytes, as a dead network would
 //   quit
@@ -208,7 +209,8 @@ rl.on("line", (line) => {
     const port = opts.proxy ? innerPort : publicPort;
     httpServer.close();
     dropAll();
-    setTimeout(() => listen(port, ok), Number(arg || 0));
+    ok();
+    setTimeout(() => listen(port, () => console.log("relistening")), Number(arg || 0));
   } else if (cmd === "kick") {
     dropAll();
     ok();

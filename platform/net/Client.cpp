@@ -1,0 +1,443 @@
+#include "platform/net/Client.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <utility>
+
+namespace net {
+namespace {
+
+// Keeps counting while the device sleeps, so a heartbeat missed during suspension is noticed.
+double BootSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+Options WithDefaults(Options options) {
+    if (!options.now) options.now = BootSeconds;
+    if (!options.random) {
+        auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+        options.random = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+    }
+    return options;
+}
+
+bool IsReservedEvent(const std::string& name) {
+    static const char* const kReserved[] = {
+        "connect", "connect_error", "disconnect",        "disconnecting", "newListener",     "removeListener",
+        "error",   "reconnect",     "reconnect_attempt", "reconnecting",  "reconnect_failed"};
+    return std::any_of(std::begin(kReserved), std::end(kReserved), [&](const char* r) { return name == r; });
+}
+
+std::string Quoted(const std::string& s) {
+    return nlohmann::json(s).dump();
+}
+
+std::string MessagePacket(const char* event, const std::string& why) {
+    return "[" + Quoted(event) + "," + nlohmann::json{{"message", why}}.dump() + "]";
+}
+
+}  // namespace
+
+std::string NormalizeNamespace(const std::string& nsp) {
+    if (nsp.empty()) return "/";
+    return nsp.front() == '/' ? nsp : "/" + nsp;
+}
+
+class Client::NamespaceSocket final : public Socket {
+public:
+    NamespaceSocket(Client& client, std::string nsp) : client_(client), nsp_(std::move(nsp)) {}
+
+    const std::string& Namespace() const override { return nsp_; }
+    bool IsConnected() const override { return connected_; }
+
+    HandlerId On(const std::string& event, Handler handler) override {
+        const HandlerId id = client_.nextHandlerId_++;
+        handlers_[event].emplace_back(id, std::move(handler));
+        return id;
+    }
+    void Off(const std::string& event) override { handlers_.erase(event); }
+    void Off(const std::string& event, HandlerId id) override {
+        auto it = handlers_.find(event);
+        if (it == handlers_.end()) return;
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& h) { return h.first == id; }),
+                   list.end());
+        if (list.empty()) handlers_.erase(it);
+    }
+
+    void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack) override {
+        std::optional<std::uint64_t> id;
+        if (ack) {
+            id = nextAckId_++;
+            acks_[*id] = std::move(ack);
+        }
+        std::string frame = wire::EncodeEvent(nsp_, id, event, arg);
+        if (connected_ && sendBuffer_.empty() && client_.CanSend())
+            client_.SendFrame(std::move(frame));
+        else
+            sendBuffer_.push_back({std::move(frame), id});
+    }
+
+    // Runs the handlers of `event`; false when one of them closed the connection.
+    bool Deliver(const std::string& event, const std::string& packet) {
+        auto it = handlers_.find(event);
+        if (it == handlers_.end()) return true;
+        const auto handlers = it->second;  // a handler may add or remove handlers
+        const std::uint64_t epoch = client_.epoch_;
+        for (const auto& entry : handlers) {
+            entry.second(packet);
+            if (client_.epoch_ != epoch) return false;
+        }
+        return true;
+    }
+
+    void Flush() {
+        while (!sendBuffer_.empty() && client_.CanSend()) {
+            client_.SendFrame(std::move(sendBuffer_.front().frame));
+            sendBuffer_.pop_front();
+        }
+    }
+
+    // Packets already on the wire will never be answered on a new session; buffered ones keep theirs.
+    void DropSentAcks() {
+        for (auto it = acks_.begin(); it != acks_.end();) {
+            const std::uint64_t id = it->first;
+            const bool buffered = std::any_of(sendBuffer_.begin(), sendBuffer_.end(),
+                                              [id](const Pending& p) { return p.id == id; });
+            it = buffered ? std::next(it) : acks_.erase(it);
+        }
+    }
+
+    void ResetSession() {
+        connected_ = false;
+        connectSent_ = false;
+        DropSentAcks();
+    }
+
+    struct Pending {
+        std::string frame;
+        std::optional<std::uint64_t> id;
+    };
+
+    Client& client_;
+    std::string nsp_;
+    bool connected_ = false;
+    bool wanted_ = true;  // asked for and not refused or kicked since
+    bool connectSent_ = false;
+    std::uint64_t nextAckId_ = 0;
+    std::map<std::uint64_t, AckCallback> acks_;
+    std::deque<Pending> sendBuffer_;
+    std::map<std::string, std::vector<std::pair<HandlerId, Handler>>> handlers_;
+};
+
+Client::Client(std::string url, Options options, std::unique_ptr<TransportFactory> factory)
+    : urlText_(std::move(url)),
+      options_(WithDefaults(std::move(options))),
+      factory_(std::move(factory)),
+      backoff_(options_.reconnectionDelayMs, options_.reconnectionDelayMaxMs, options_.randomizationFactor,
+               options_.random) {
+    std::string error;
+    url_ = ParseUrl(urlText_, &error);
+    if (!url_) Log("socket.io: bad address " + urlText_ + ": " + error);
+    sockets_.push_back(std::make_unique<NamespaceSocket>(*this, "/"));
+    if (options_.autoConnect) Open();
+}
+
+Client::~Client() {
+    Close();
+    transport_.reset();
+    factory_.reset();
+}
+
+Client::NamespaceSocket* Client::Find(const std::string& nsp) {
+    for (auto& s : sockets_)
+        if (s->nsp_ == nsp) return s.get();
+    return nullptr;
+}
+
+Socket& Client::GetSocket(const std::string& nsp) {
+    const std::string name = NormalizeNamespace(nsp);
+    NamespaceSocket* socket = Find(name);
+    if (!socket) {
+        sockets_.push_back(std::make_unique<NamespaceSocket>(*this, name));
+        socket = sockets_.back().get();
+    }
+    socket->wanted_ = true;
+    if (state_ == State::Open && !socket->connectSent_) {
+        SendFrame(wire::EncodeConnect(name));
+        socket->connectSent_ = true;
+    }
+    return *socket;
+}
+
+void Client::Open() {
+    if (state_ != State::Idle || reconnecting_) return;
+    skipReconnect_ = false;
+    StartAttempt();
+}
+
+void Client::Close() {
+    ++epoch_;
+    ++attempt_;
+    skipReconnect_ = true;
+    reconnecting_ = false;
+    backoff_.Reset();
+    if (transport_) {
+        if (state_ == State::Open) {
+            for (auto& s : sockets_)
+                if (s->connected_) SendFrame(wire::EncodeDisconnect(s->nsp_));
+            transport_->Close();
+        }
+        transport_.reset();
+    }
+    state_ = State::Idle;
+    for (auto& s : sockets_) s->ResetSession();
+}
+
+void Client::Poll(double maxWaitSeconds) {
+    CheckTimers();
+    const double wait = maxWaitSeconds > 0 ? std::min(maxWaitSeconds, SecondsToNextTimer()) : 0;
+    factory_->Poll(std::max(0.0, wait));
+    CheckTimers();
+}
+
+void Client::StartAttempt() {
+    state_ = State::Opening;
+    attemptStarted_ = Now();
+    const std::uint64_t attempt = ++attempt_;
+    transport_.reset();
+    if (!url_) return;  // CheckTimers() reports it, never from inside Open()
+    TransportEvents events;
+    events.onOpen = [this, attempt] { OnTransportOpen(attempt); };
+    events.onText = [this, attempt](std::string_view text) { OnText(attempt, text); };
+    events.onDropped = [this](const std::string& why) { Log("socket.io: dropped " + why); };
+    events.onClosed = [this, attempt](bool error, const std::string& why) {
+        OnTransportClosed(attempt, error, why);
+    };
+    Log("socket.io: connecting to " + urlText_);
+    transport_ = factory_->Connect(*url_, std::move(events));
+}
+
+double Client::SecondsToNextTimer() const {
+    const double now = Now();
+    switch (state_) {
+        case State::WaitingToReconnect:
+            return reconnectDue_ - now;
+        case State::Opening:
+            if (options_.timeoutMs <= 0) return std::numeric_limits<double>::infinity();
+            return attemptStarted_ + options_.timeoutMs / 1000.0 - now;
+        case State::Open:
+            return pingDeadline_ - now;
+        default:
+            return std::numeric_limits<double>::infinity();
+    }
+}
+
+void Client::CheckTimers() {
+    const double now = Now();
+    if (state_ == State::WaitingToReconnect && now >= reconnectDue_) {
+        state_ = State::Idle;
+        const std::string count = std::to_string(backoff_.Attempts());
+        NamespaceSocket& root = *sockets_.front();
+        if (!root.Deliver(events::kReconnectAttempt, "[\"reconnect_attempt\"," + count + "]")) return;
+        if (!root.Deliver(events::kReconnecting, "[\"reconnecting\"," + count + "]")) return;
+        StartAttempt();
+        return;
+    }
+    if (state_ == State::Opening) {
+        if (!url_) return OpenFailed("bad address");
+        if (options_.timeoutMs > 0 && now - attemptStarted_ >= options_.timeoutMs / 1000.0)
+            return OpenFailed("timeout");
+    }
+    if (state_ == State::Open && now > pingDeadline_) {
+        Log("socket.io: no ping from the server within " + std::to_string(std::lround(pingWindowMs_)) +
+            " ms");
+        Lost("ping timeout");
+    }
+}
+
+void Client::OnTransportOpen(std::uint64_t attempt) {
+    // The Engine.IO handshake follows as the first frame.
+    (void)attempt;
+}
+
+void Client::OnText(std::uint64_t attempt, std::string_view text) {
+    if (attempt != attempt_) return;
+    wire::Frame frame;
+    const wire::DecodeError error = wire::DecodeFrame(text, frame);
+    if (error != wire::DecodeError::None) return Drop(wire::Describe(error), text.size());
+    switch (frame.type) {
+        case wire::EioType::Open:
+            if (state_ != State::Opening) return Drop("unexpected handshake", text.size());
+            return OnHandshake(frame.payload);
+        case wire::EioType::Close:
+            if (state_ != State::Open) return Drop("close before handshake", text.size());
+            Log("socket.io: the server closed the session");
+            return Lost("transport close");
+        case wire::EioType::Ping:
+            if (state_ != State::Open) return Drop("ping before handshake", text.size());
+            // Only a ping moves the deadline: our own traffic says nothing about the server.
+            pingDeadline_ = Now() + pingWindowMs_ / 1000.0;
+            return SendFrame(wire::EncodePong(frame.payload));
+        case wire::EioType::Message:
+            if (state_ != State::Open) return Drop("packet before handshake", text.size());
+            return OnPacket(frame.packet);
+        default:
+            return;  // pong, upgrade, noop
+    }
+}
+
+void Client::OnHandshake(const std::string& json) {
+    wire::Handshake handshake;
+    if (!wire::DecodeHandshake(json, handshake)) return Drop("bad handshake", json.size() + 1);
+    state_ = State::Open;
+    pingWindowMs_ = handshake.pingIntervalMs + handshake.pingTimeoutMs;
+    pingDeadline_ = Now() + pingWindowMs_ / 1000.0;
+    const bool wasReconnecting = reconnecting_;
+    const int attempts = backoff_.Attempts();
+    reconnecting_ = false;
+    backoff_.Reset();
+    Log("socket.io: connected to " + urlText_);
+    for (auto& s : sockets_) {
+        if (!s->wanted_) continue;
+        SendFrame(wire::EncodeConnect(s->nsp_));
+        s->connectSent_ = true;
+    }
+    if (wasReconnecting)
+        sockets_.front()->Deliver(events::kReconnect, "[\"reconnect\"," + std::to_string(attempts) + "]");
+}
+
+void Client::OnPacket(wire::SioPacket& packet) {
+    const std::size_t size = packet.data.size();
+    NamespaceSocket* socket = Find(packet.nsp);
+    if (!socket) return Drop("packet for a namespace never joined", size);
+    switch (packet.type) {
+        case wire::SioType::Connect:
+            if (socket->connected_ || !socket->connectSent_)
+                return Drop("unexpected namespace connect", size);
+            socket->connected_ = true;
+            Log("socket.io: joined " + socket->nsp_);
+            socket->Flush();  // buffered emits go out before "connect" runs, as in the reference client
+            socket->Deliver(events::kConnect, "[\"connect\"]");
+            return;
+        case wire::SioType::ConnectError:
+            if (socket->connected_ || !socket->connectSent_)
+                return Drop("unexpected namespace refusal", size);
+            socket->wanted_ = false;
+            socket->connectSent_ = false;
+            Log("socket.io: the server refused namespace " + socket->nsp_);
+            socket->Deliver(events::kConnectError, "[\"connect_error\"," + packet.data + "]");
+            return;
+        case wire::SioType::Disconnect:
+            if (!socket->connected_) return Drop("disconnect of a namespace not joined", size);
+            socket->wanted_ = false;
+            socket->ResetSession();
+            Log("socket.io: the server left namespace " + socket->nsp_);
+            socket->Deliver(events::kDisconnect, "[\"disconnect\",\"io server disconnect\"]");
+            return;
+        case wire::SioType::Event:
+            if (!socket->connected_) return Drop("event on a namespace not joined", size);
+            if (IsReservedEvent(packet.eventName)) return Drop("reserved event name", size);
+            socket->Deliver(packet.eventName, packet.data);
+            return;
+        case wire::SioType::Ack: {
+            auto it = socket->acks_.find(*packet.id);
+            if (it == socket->acks_.end()) return Drop("acknowledgement with an unknown id", size);
+            AckCallback ack = std::move(it->second);
+            socket->acks_.erase(it);
+            ack(packet.data);
+            return;
+        }
+        default:
+            return Drop("unsupported packet", size);
+    }
+}
+
+void Client::OnTransportClosed(std::uint64_t attempt, bool error, const std::string& why) {
+    if (attempt != attempt_) return;
+    if (state_ == State::Opening) return OpenFailed(why);
+    if (state_ != State::Open) return;
+    Log("socket.io: connection lost: " + why);
+    Lost(error ? "transport error" : "transport close");
+}
+
+void Client::OpenFailed(const std::string& why) {
+    transport_.reset();
+    ++attempt_;
+    state_ = State::Idle;
+    Log("socket.io: connection to " + urlText_ + " failed: " + why);
+    if (!sockets_.front()->Deliver(events::kError, MessagePacket(events::kError, why))) return;
+    const std::string packet = MessagePacket(events::kConnectError, why);
+    for (std::size_t i = 0; i < sockets_.size(); ++i) {
+        NamespaceSocket& s = *sockets_[i];
+        if (s.connected_ || !s.wanted_) continue;
+        if (!s.Deliver(events::kConnectError, packet)) return;
+    }
+    if (reconnecting_) {
+        reconnecting_ = false;
+        Reconnect();
+    } else if (options_.reconnection && !skipReconnect_ && backoff_.Attempts() == 0) {
+        Reconnect();
+    }
+}
+
+void Client::Lost(const std::string& reason) {
+    transport_.reset();
+    ++attempt_;
+    state_ = State::Idle;
+    backoff_.Reset();
+    std::vector<NamespaceSocket*> wereConnected;
+    for (auto& s : sockets_) {
+        if (s->connected_) wereConnected.push_back(s.get());
+        s->ResetSession();
+    }
+    Log("socket.io: disconnected (" + reason + ")");
+    const std::string packet = "[\"disconnect\"," + Quoted(reason) + "]";
+    for (NamespaceSocket* s : wereConnected)
+        if (!s->Deliver(events::kDisconnect, packet)) return;
+    if (options_.reconnection && !skipReconnect_) Reconnect();
+}
+
+void Client::Reconnect() {
+    if (reconnecting_ || skipReconnect_) return;
+    if (backoff_.Attempts() >= options_.reconnectionAttempts) {
+        Log("socket.io: giving up after " + std::to_string(backoff_.Attempts()) + " reconnection attempts");
+        backoff_.Reset();
+        sockets_.front()->Deliver(events::kReconnectFailed, "[\"reconnect_failed\"]");
+        return;
+    }
+    const int delayMs = backoff_.Duration();
+    reconnecting_ = true;
+    state_ = State::WaitingToReconnect;
+    reconnectDue_ = Now() + delayMs / 1000.0;
+    Log("socket.io: reconnecting in " + std::to_string(delayMs) + " ms");
+}
+
+bool Client::CanSend() {
+    return state_ == State::Open && transport_ && Now() <= pingDeadline_;
+}
+
+void Client::SendFrame(std::string frame) {
+    if (transport_) transport_->Send(std::move(frame));
+}
+
+void Client::Drop(const char* what, std::size_t bytes) {
+    Log(std::string("socket.io: dropped frame (") + what + "), " + std::to_string(bytes) + " bytes");
+}
+
+void Client::Log(const std::string& line) const {
+    if (options_.log) options_.log(line);
+}
+
+std::unique_ptr<Connection> MakeConnection(const std::string& url, Options options) {
+    auto factory = MakeWebSocketFactory(options);
+    return std::make_unique<Client>(url, std::move(options), std::move(factory));
+}
+
+}  // namespace net

@@ -1,0 +1,549 @@
+// The client's session logic over a scripted transport and a manual clock.
+#include "platform/net/Client.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace net {
+namespace {
+
+// One scripted WebSocket: what the client sent, and whether the client dropped it.
+struct Link {
+    TransportEvents events;
+    std::vector<std::string> sent;
+    bool destroyed = false;
+    bool closedGracefully = false;
+};
+
+class ScriptedHandle final : public Transport {
+public:
+    explicit ScriptedHandle(std::shared_ptr<Link> link) : link_(std::move(link)) {}
+    ~ScriptedHandle() override { link_->destroyed = true; }
+    void Send(std::string text) override { link_->sent.push_back(std::move(text)); }
+    void Close() override { link_->closedGracefully = true; }
+
+private:
+    std::shared_ptr<Link> link_;
+};
+
+// Server frames are queued and delivered on the next Poll(), as a real transport would.
+class ScriptedFactory final : public TransportFactory {
+public:
+    std::unique_ptr<Transport> Connect(const Url&, TransportEvents events) override {
+        auto link = std::make_shared<Link>();
+        link->events = std::move(events);
+        links.push_back(link);
+        return std::make_unique<ScriptedHandle>(link);
+    }
+    void Poll(double) override {
+        auto pending = std::move(queue_);
+        queue_.clear();
+        for (auto& [link, action] : pending)
+            if (!link->destroyed) action(*link);
+    }
+
+    Link& Last() { return *links.back(); }
+    void Queue(std::function<void(Link&)> action) { queue_.emplace_back(links.back(), std::move(action)); }
+    void Text(const std::string& text) {
+        Queue([text](Link& l) { l.events.onText(text); });
+    }
+    void Handshake(int intervalMs = 25000, int timeoutMs = 20000) {
+        Queue([](Link& l) { l.events.onOpen(); });
+        Text("0{\"sid\":\"s1\",\"upgrades\":[],\"pingInterval\":" + std::to_string(intervalMs) +
+             ",\"pingTimeout\":" + std::to_string(timeoutMs) + ",\"maxPayload\":1000000}");
+    }
+    void Fail(const std::string& why) {
+        Queue([why](Link& l) { l.events.onClosed(true, why); });
+    }
+    void ServerClose() {
+        Queue([](Link& l) { l.events.onClosed(false, "connection closed by the server"); });
+    }
+
+    std::vector<std::shared_ptr<Link>> links;
+
+private:
+    std::deque<std::pair<std::shared_ptr<Link>, std::function<void(Link&)>>> queue_;
+};
+
+const char* const kSessionEvents[] = {"connect",   "disconnect",        "connect_error",
+                                      "error",     "reconnect_attempt", "reconnecting",
+                                      "reconnect", "reconnect_failed"};
+
+class ClientTest : public ::testing::Test {
+protected:
+    Options BaseOptions() {
+        Options o;
+        o.now = [this] { return now; };
+        o.random = [] { return 0.5; };  // +25 %: 1250, 2500, 5000 ms
+        o.log = [this](const std::string& line) { logs.push_back(line); };
+        o.reconnectionDelayMs = 1000;
+        o.reconnectionDelayMaxMs = 5000;
+        o.timeoutMs = 5000;
+        return o;
+    }
+    void Make(Options options, const std::string& url = "http://127.0.0.1:3000/socket.io/") {
+        auto f = std::make_unique<ScriptedFactory>();
+        factory = f.get();
+        client = std::make_unique<Client>(url, std::move(options), std::move(f));
+    }
+    void Record(Socket& s) {
+        for (const char* name : kSessionEvents)
+            s.On(name,
+                 [this, &s](const std::string& packet) { events.push_back(s.Namespace() + " " + packet); });
+    }
+    void Handshake(int intervalMs = 25000, int timeoutMs = 20000) {
+        factory->Handshake(intervalMs, timeoutMs);
+        client->Poll();
+    }
+    void Server(const std::string& frame) {
+        factory->Text(frame);
+        client->Poll();
+    }
+    void Advance(double seconds) {
+        now += seconds;
+        client->Poll();
+    }
+    // Open, handshake and root namespace joined.
+    void Connect(Options options) {
+        Make(std::move(options));
+        Record(client->Root());
+        Handshake();
+        Server("40{\"sid\":\"r\"}");
+        ASSERT_TRUE(client->Root().IsConnected());
+    }
+    std::size_t LogsContaining(const std::string& part) const {
+        std::size_t n = 0;
+        for (const auto& l : logs) n += l.find(part) != std::string::npos;
+        return n;
+    }
+
+    double now = 1000;
+    std::vector<std::string> logs;
+    std::vector<std::string> events;
+    ScriptedFactory* factory = nullptr;
+    std::unique_ptr<Client> client;
+};
+
+TEST_F(ClientTest, NamespacesShareOneConnectionAndStayJoined) {
+    Make(BaseOptions());
+    Record(client->Root());
+    client->Poll();
+    ASSERT_EQ(factory->links.size(), 1u);
+    Handshake();
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40"}));
+
+    Socket& computer = client->GetSocket("computer");
+    EXPECT_EQ(&computer, &client->GetSocket("/computer"));
+    EXPECT_EQ(computer.Namespace(), "/computer");
+    Socket& game1 = client->GetSocket("/game1");
+    Socket& game2 = client->GetSocket("/game2");  // pointing the game socket elsewhere
+    EXPECT_EQ(factory->Last().sent,
+              (std::vector<std::string>{"40", "40/computer,", "40/game1,", "40/game2,"}));
+
+    Server("40{\"sid\":\"r\"}");
+    Server("40/computer,{\"sid\":\"c\"}");
+    Server("40/game1,{\"sid\":\"g1\"}");
+    Server("40/game2,{\"sid\":\"g2\"}");
+    EXPECT_TRUE(client->Root().IsConnected());
+    EXPECT_TRUE(computer.IsConnected());
+    EXPECT_TRUE(game1.IsConnected());
+    EXPECT_TRUE(game2.IsConnected());
+    EXPECT_EQ(events, (std::vector<std::string>{"/ [\"connect\"]"}));
+    EXPECT_EQ(factory->links.size(), 1u);
+
+    // Broadcasts reach the socket of their namespace only, as the array text.
+    std::vector<std::string> got;
+    client->Root().On("tick", [&](const std::string& p) { got.push_back("/ " + p); });
+    game1.On("tick", [&](const std::string& p) { got.push_back("game1 " + p); });
+    game1.On("tick", [&](const std::string& p) { got.push_back("game1b " + p); });
+    Server(R"(42/game1,["tick",{"b":2,"a":1}])");
+    Server(R"(42["tick",3])");
+    EXPECT_EQ(got, (std::vector<std::string>{R"(game1 ["tick",{"b":2,"a":1}])",
+                                             R"(game1b ["tick",{"b":2,"a":1}])", R"(/ ["tick",3])"}));
+}
+
+TEST_F(ClientTest, OffRemovesOneHandlerOrAll) {
+    Connect(BaseOptions());
+    int a = 0, b = 0;
+    const HandlerId first = client->Root().On("e", [&](const std::string&) { ++a; });
+    client->Root().On("e", [&](const std::string&) { ++b; });
+    client->Root().Off("e", first);
+    Server(R"(42["e"])");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    client->Root().Off("e");
+    Server(R"(42["e"])");
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(ClientTest, EmitsBeforeConnectGoOutInOrderBeforeConnectRuns) {
+    Make(BaseOptions());
+    Socket& root = client->Root();
+    std::vector<std::string> acked;
+    root.Emit("a", {{"k", 1}});
+    root.Emit("b", 2, [&](const std::string& args) { acked.push_back(args); });
+    Socket& computer = client->GetSocket("computer");
+    computer.Emit("c", "x");
+    std::vector<std::string> sentWhenConnectRan;
+    root.On("connect", [&](const std::string&) { sentWhenConnectRan = factory->Last().sent; });
+
+    Handshake();
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", "40/computer,"}));
+    Server("40{\"sid\":\"r\"}");
+    const std::vector<std::string> expected{"40", "40/computer,", R"(42["a",{"k":1}])", R"(420["b",2])"};
+    EXPECT_EQ(factory->Last().sent, expected);
+    EXPECT_EQ(sentWhenConnectRan, expected);
+
+    root.Emit("d", nullptr);  // connected now: straight out
+    EXPECT_EQ(factory->Last().sent.back(), R"(42["d",null])");
+    Server("40/computer,{\"sid\":\"c\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(42/computer,["c","x"])");
+    Server(R"(430["done"])");
+    EXPECT_EQ(acked, (std::vector<std::string>{R"(["done"])"}));
+}
+
+TEST_F(ClientTest, AckIdsAreCountedPerSocket) {
+    Connect(BaseOptions());
+    Socket& computer = client->GetSocket("computer");
+    Server("40/computer,{\"sid\":\"c\"}");
+    std::vector<std::string> got;
+    auto keep = [&](const char* tag) {
+        return [&got, tag](const std::string& a) { got.push_back(tag + a); };
+    };
+    client->Root().Emit("r", 1, keep("r0 "));
+    client->Root().Emit("r", 2, keep("r1 "));
+    computer.Emit("c", 3, keep("c0 "));
+    const auto& sent = factory->Last().sent;
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()),
+              (std::vector<std::string>{R"(420["r",1])", R"(421["r",2])", R"(42/computer,0["c",3])"}));
+
+    Server(R"(431[{"status":"success"}])");
+    Server("43/computer,0[null]");
+    Server("430[]");
+    EXPECT_EQ(got, (std::vector<std::string>{R"(r1 [{"status":"success"}])", "c0 [null]", "r0 []"}));
+
+    Server(R"(431["again"])");  // already answered
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(LogsContaining("unknown id"), 1u);
+}
+
+TEST_F(ClientTest, DisconnectDropsAcksOfSentPacketsAndKeepsBufferedOnes) {
+    Connect(BaseOptions());
+    Socket& root = client->Root();
+    std::vector<std::string> got;
+    root.Emit("sent", 1, [&](const std::string& a) { got.push_back("sent " + a); });
+    factory->ServerClose();
+    client->Poll();
+    EXPECT_EQ(events.back(), R"(/ ["disconnect","transport close"])");
+    EXPECT_FALSE(root.IsConnected());
+    root.Emit("later", 2, [&](const std::string& a) { got.push_back("later " + a); });
+
+    Advance(1.25);
+    ASSERT_EQ(factory->links.size(), 2u);
+    Handshake();
+    Server("40{\"sid\":\"r2\"}");
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", R"(421["later",2])"}));
+    Server(R"(430["stale"])");
+    Server(R"(431["fresh"])");
+    EXPECT_EQ(got, (std::vector<std::string>{R"(later ["fresh"])"}));
+}
+
+TEST_F(ClientTest, HeartbeatAnswersPingsAndOnlyPingsKeepItAlive) {
+    Make(BaseOptions());
+    Record(client->Root());
+    Handshake(1000, 500);
+    Server("40{\"sid\":\"r\"}");
+    Server("2");
+    EXPECT_EQ(factory->Last().sent.back(), "3");
+    const double lastPing = now;
+
+    now = lastPing + 1.4;
+    client->Root().Emit("busy", 1);  // our own traffic says nothing about the server
+    EXPECT_EQ(factory->Last().sent.back(), R"(42["busy",1])");
+    Server(R"(42["news",1])");  // nor does a broadcast
+    now = lastPing + 1.49;
+    client->Poll();
+    EXPECT_TRUE(client->Root().IsConnected());
+    now = lastPing + 1.51;
+    client->Poll();
+    EXPECT_FALSE(client->Root().IsConnected());
+    EXPECT_EQ(events.back(), R"(/ ["disconnect","ping timeout"])");
+    EXPECT_TRUE(factory->links[0]->destroyed);
+    EXPECT_EQ(LogsContaining("no ping"), 1u);
+}
+
+TEST_F(ClientTest, SuspendedProcessNoticesTheMissedHeartbeatFirst) {
+    Make(BaseOptions());
+    Record(client->Root());
+    Handshake(1000, 500);
+    Server("40{\"sid\":\"r\"}");
+    factory->Text("2");  // a ping that sat in the socket while the process slept
+    now += 60;
+    std::vector<std::string> got;
+    client->Root().Emit("afterWake", 1, [&](const std::string& a) { got.push_back(a); });
+    EXPECT_EQ(factory->links[0]->sent.back(), "40");  // not written to the dead session
+    client->Poll();
+    EXPECT_EQ(events.back(), R"(/ ["disconnect","ping timeout"])");
+    EXPECT_EQ(factory->links[0]->sent.back(), "40");  // the stale ping got no pong
+
+    Advance(1.25);
+    Handshake();
+    Server("40{\"sid\":\"r2\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(420["afterWake",1])");
+    Server(R"(430["ok"])");
+    EXPECT_EQ(got, (std::vector<std::string>{R"(["ok"])"}));
+}
+
+TEST_F(ClientTest, ReconnectionFollowsTheBackoffAndReportsEachAttemptInOrder) {
+    Options o = BaseOptions();
+    o.reconnectionAttempts = 5;
+    Connect(o);
+    client->GetSocket("game");
+    Server("40/game,{\"sid\":\"g\"}");
+    factory->ServerClose();
+    client->Poll();
+
+    const double delays[] = {1.25, 2.5, 5.0};
+    const double justBefore = 1.0 / 128;  // exact in binary, so the sums below are too
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Advance(delays[attempt] - justBefore);
+        ASSERT_EQ(factory->links.size(), static_cast<std::size_t>(attempt + 1))
+            << "attempt " << attempt << " early";
+        Advance(justBefore);
+        ASSERT_EQ(factory->links.size(), static_cast<std::size_t>(attempt + 2));
+        if (attempt < 2) {
+            factory->Fail("connection refused");
+            client->Poll();
+        }
+    }
+    Handshake();
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", "40/game,"}));
+    Server("40{\"sid\":\"r2\"}");
+    Server("40/game,{\"sid\":\"g2\"}");
+    EXPECT_TRUE(client->GetSocket("game").IsConnected());
+
+    const std::string refused = R"({"message":"connection refused"})";
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          R"(/ ["connect"])",
+                          R"(/ ["disconnect","transport close"])",
+                          R"(/ ["reconnect_attempt",1])",
+                          R"(/ ["reconnecting",1])",
+                          "/ [\"error\"," + refused + "]",
+                          "/ [\"connect_error\"," + refused + "]",
+                          R"(/ ["reconnect_attempt",2])",
+                          R"(/ ["reconnecting",2])",
+                          "/ [\"error\"," + refused + "]",
+                          "/ [\"connect_error\"," + refused + "]",
+                          R"(/ ["reconnect_attempt",3])",
+                          R"(/ ["reconnecting",3])",
+                          R"(/ ["reconnect",3])",
+                          R"(/ ["connect"])",
+                      }));
+
+    // The next loss starts the back-off over at the first delay.
+    factory->ServerClose();
+    client->Poll();
+    Advance(1.25);
+    EXPECT_EQ(factory->links.size(), 5u);
+}
+
+TEST_F(ClientTest, ReconnectFailedAfterTheLastAttempt) {
+    Options o = BaseOptions();
+    o.reconnectionAttempts = 2;
+    Make(o);
+    Record(client->Root());
+    factory->Fail("connection refused");  // the first connection fails too
+    client->Poll();
+    for (int i = 0; i < 2; ++i) {
+        Advance(10);
+        factory->Fail("connection refused");
+        client->Poll();
+    }
+    Advance(100);
+    Advance(100);
+    EXPECT_EQ(factory->links.size(), 3u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), R"(/ ["reconnect_failed"])"), 1);
+    EXPECT_EQ(events.back(), R"(/ ["reconnect_failed"])");
+
+    client->Open();  // a later Open() starts again
+    EXPECT_EQ(factory->links.size(), 4u);
+}
+
+TEST_F(ClientTest, ConnectTimeoutFailsTheAttempt) {
+    Make(BaseOptions());
+    Record(client->Root());
+    Advance(4.9);
+    EXPECT_TRUE(events.empty());
+    Advance(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{R"(/ ["error",{"message":"timeout"}])",
+                                                R"(/ ["connect_error",{"message":"timeout"}])"}));
+    EXPECT_TRUE(factory->links[0]->destroyed);
+    Advance(1.25);
+    EXPECT_EQ(factory->links.size(), 2u);
+}
+
+TEST_F(ClientTest, MalformedFramesAreLoggedOnceAndDropped) {
+    Connect(BaseOptions());
+    Socket& computer = client->GetSocket("computer");
+    Server("40/computer,{\"sid\":\"c\"}");
+    int evt = 0;
+    client->Root().On("evt", [&](const std::string&) { ++evt; });
+    computer.On("a", [&](const std::string&) { ++evt; });
+    std::string acked;
+    client->Root().Emit("q", 1, [&](const std::string& a) { acked = a; });
+
+    const char* const frames[] = {"",
+                                  "hello",
+                                  "9",
+                                  "4",
+                                  "4x",
+                                  "47",
+                                  "42",
+                                  R"(42{"a":1})",
+                                  "42[]",
+                                  "42[1]",
+                                  R"(42["evt")",
+                                  R"(42/computer["a"])",
+                                  R"(42/nowhere,["a"])",
+                                  R"(43["a"])",
+                                  R"(4399["a"])",
+                                  R"(4312345678901234567["a"])",
+                                  R"(451-["evt",{"_placeholder":true,"num":0}])",
+                                  "40",
+                                  R"(0{"sid":"x","pingInterval":1,"pingTimeout":1})",
+                                  R"(42["connect"])",
+                                  R"(42["disconnect","x"])",
+                                  R"(44{"message":"x"})",
+                                  R"(41{"a":1})",
+                                  R"(43/computer,5["x"])",
+                                  R"(42["evt"]garbage)"};
+    for (const char* frame : frames) {
+        SCOPED_TRACE(frame);
+        logs.clear();
+        Server(frame);
+        EXPECT_EQ(logs.size(), 1u);
+        if (!logs.empty()) {
+            EXPECT_NE(logs[0].find("dropped"), std::string::npos) << logs[0];
+        }
+    }
+    EXPECT_EQ(evt, 0);
+    EXPECT_TRUE(acked.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{R"(/ ["connect"])"}));
+
+    Server(R"(42["evt",1])");
+    Server(R"(42/computer,["a"])");
+    Server(R"(430[true])");
+    EXPECT_EQ(evt, 2);
+    EXPECT_EQ(acked, "[true]");
+    EXPECT_TRUE(client->Root().IsConnected());
+    EXPECT_TRUE(computer.IsConnected());
+}
+
+TEST_F(ClientTest, RefusedNamespaceIsReportedAndNotRetriedSilently) {
+    Connect(BaseOptions());
+    Socket& locked = client->GetSocket("locked");
+    Record(locked);
+    Server(R"(44/locked,{"message":"nope"})");
+    EXPECT_EQ(events.back(), R"(/locked ["connect_error",{"message":"nope"}])");
+    EXPECT_FALSE(locked.IsConnected());
+    locked.Emit("waiting", 1);
+    EXPECT_EQ(factory->Last().sent.back(), "40/locked,");
+
+    factory->ServerClose();
+    client->Poll();
+    Advance(1.25);
+    Handshake();
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40"}));
+
+    client->GetSocket("locked");  // asking again is an explicit retry
+    EXPECT_EQ(factory->Last().sent.back(), "40/locked,");
+    Server("40/locked,{\"sid\":\"l\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(42/locked,["waiting",1])");
+}
+
+TEST_F(ClientTest, ServerLeavingANamespaceDisconnectsOnlyThatSocket) {
+    Connect(BaseOptions());
+    Socket& computer = client->GetSocket("computer");
+    Record(computer);
+    Server("40/computer,{\"sid\":\"c\"}");
+    Server("41/computer,");
+    EXPECT_EQ(events.back(), R"(/computer ["disconnect","io server disconnect"])");
+    EXPECT_FALSE(computer.IsConnected());
+    EXPECT_TRUE(client->Root().IsConnected());
+}
+
+TEST_F(ClientTest, EngineCloseFromTheServerReconnects) {
+    Connect(BaseOptions());
+    Server("1");
+    EXPECT_EQ(events.back(), R"(/ ["disconnect","transport close"])");
+    Advance(1.25);
+    EXPECT_EQ(factory->links.size(), 2u);
+}
+
+// Close() at each moment: nothing runs afterwards, no new connection, nothing leaks.
+TEST_F(ClientTest, CloseIsSilentAtAnyMoment) {
+    enum Moment {
+        kOpening,
+        kHandshaking,
+        kOpen,
+        kWaitingToReconnect,
+        kInsideDisconnectHandler,
+        kInsideAttemptHandler
+    };
+    for (Moment moment : {kOpening, kHandshaking, kOpen, kWaitingToReconnect, kInsideDisconnectHandler,
+                          kInsideAttemptHandler}) {
+        SCOPED_TRACE(moment);
+        events.clear();
+        Make(BaseOptions());
+        Record(client->Root());
+        if (moment == kInsideDisconnectHandler)
+            client->Root().On("disconnect", [this](const std::string&) { client->Close(); });
+        if (moment == kInsideAttemptHandler)
+            client->Root().On("reconnect_attempt", [this](const std::string&) { client->Close(); });
+        std::vector<std::string> acks;
+        client->Root().Emit("q", 1, [&](const std::string& a) { acks.push_back(a); });
+        if (moment != kOpening) Handshake();
+        if (moment >= kOpen) Server("40{\"sid\":\"r\"}");
+        if (moment >= kWaitingToReconnect) {
+            factory->ServerClose();
+            client->Poll();
+        }
+        if (moment == kInsideAttemptHandler) Advance(1.25);
+        const std::size_t links = factory->links.size();
+        const std::size_t seen = events.size();
+        factory->Text(R"(430["late"])");
+        factory->Text(R"(42["connect"])");
+        client->Close();
+        EXPECT_TRUE(factory->Last().destroyed);
+        EXPECT_EQ(factory->Last().closedGracefully, moment == kHandshaking || moment == kOpen);
+        Advance(100);
+        Advance(100);
+        EXPECT_EQ(factory->links.size(), links);
+        EXPECT_EQ(events.size(), seen);
+        EXPECT_TRUE(acks.empty());
+        client.reset();
+    }
+}
+
+TEST_F(ClientTest, OpenAfterCloseJoinsTheSameNamespacesAgain) {
+    Connect(BaseOptions());
+    client->GetSocket("game");
+    client->Close();
+    client->Open();
+    ASSERT_EQ(factory->links.size(), 2u);
+    Handshake();
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", "40/game,"}));
+}
+
+TEST_F(ClientTest, BadAddressFailsLikeAnyOtherAttempt) {
+    Make(BaseOptions(), "ftp://nowhere/");
+    Record(client->Root());
+    EXPECT_EQ(LogsContaining("bad address"), 1u);
+    client->Poll();
+    EXPECT_EQ(events.back(), R"(/ ["connect_error",{"message":"bad address"}])");
+    EXPECT_TRUE(factory->links.empty());
+}
+
+}  // namespace
+}  // namespace net
