@@ -77,12 +77,19 @@ SdlFrontend::SdlFrontend(FrontendOptions options_)
 SdlFrontend::~SdlFrontend() {
     textInput.reset();
     fonts.reset();
-    renderer.reset();  // before its SDL renderer goes
+    gpu.reset();  // before its SDL renderer goes
+    cpu.reset();
     if (frameTarget) SDL_DestroyTexture(frameTarget);
+    if (surfaceTexture) SDL_DestroyTexture(surfaceTexture);
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+eng::Renderer& SdlFrontend::Renderer() {
+    if (cpu) return *cpu;
+    return *gpu;
 }
 
 bool SdlFrontend::Init() {
@@ -100,33 +107,49 @@ bool SdlFrontend::Init() {
         return false;
     }
     videoStarted = true;
-    if (!(options.headless ? InitHeadless() : InitWindow())) return false;
-
-    renderer = std::make_unique<SdlRenderer>(sdlRenderer, log);
     FontOptions fontOptions = options.fonts;
     if (!fontOptions.log) fontOptions.log = log;
     fonts = std::make_unique<SdlFontProvider>(std::move(fontOptions));
     textInput =
         std::make_unique<SdlTextInput>([this](const eng::Rect& r) { return CanvasToWindow(view, r); });
     SDL_StopTextInput();  // desktop SDL starts with text input on; only a focused field wants it
+
+    if (options.headless) return UseCpu();
+    if (!InitWindow()) return false;
     RefreshView();
-    if (!options.headless && !MakeFrameTarget()) return false;
-    return true;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer, &info);
+    bool accelerated = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (accelerated && !options.forceSoftware) {
+        gpu = std::make_unique<SdlRenderer>(sdlRenderer, log);
+        if (MakeFrameTarget()) return true;
+        gpu.reset();
+        log(std::string("SdlFrontend: no off-screen frame (") + SDL_GetError() + "), drawing on the CPU");
+    }
+    return UseCpu();
 }
 
-bool SdlFrontend::InitHeadless() {
+bool SdlFrontend::UseCpu() {
     surface = SDL_CreateRGBSurfaceWithFormat(0, options.canvasWidth, options.canvasHeight, 32,
                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         log(std::string("SdlFrontend: no canvas surface: ") + SDL_GetError());
         return false;
     }
-    sdlRenderer = SDL_CreateSoftwareRenderer(surface);
-    if (!sdlRenderer) {
-        log(std::string("SdlFrontend: no software renderer: ") + SDL_GetError());
-        return false;
+    if (window) {
+        surfaceTexture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           options.canvasWidth, options.canvasHeight);
+        if (!surfaceTexture) {
+            log(std::string("SdlFrontend: cannot show the canvas: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureScaleMode(surfaceTexture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(surfaceTexture, SDL_BLENDMODE_NONE);
     }
-    software = true;
+    cpu = std::make_unique<SoftwareRenderer>(log);
+    cpu->SetTarget(surface, 1.0f);
+    frameScale = 1;
+    fonts->SetRasterScale(1);
     return true;
 }
 
@@ -144,31 +167,29 @@ bool SdlFrontend::InitWindow() {
         if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         sdlRenderer = SDL_CreateRenderer(window, -1, flags);
         if (!sdlRenderer)
-            log(std::string("SdlFrontend: no hardware renderer (") + SDL_GetError() + "), using software");
+            log(std::string("SdlFrontend: no hardware renderer (") + SDL_GetError() +
+                "), drawing on the CPU");
     }
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         log(std::string("SdlFrontend: no renderer: ") + SDL_GetError());
         return false;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdlRenderer, &info);
-    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
 }
 
 std::string SdlFrontend::RendererName() const {
+    std::string name = cpu ? "cpu" : "";
     SDL_RendererInfo info{};
-    if (!sdlRenderer || SDL_GetRendererInfo(sdlRenderer, &info) != 0 || !info.name) return "none";
-    return info.name;
+    if (sdlRenderer && SDL_GetRendererInfo(sdlRenderer, &info) == 0 && info.name)
+        name += (name.empty() ? "" : " on ") + std::string(info.name);
+    return name.empty() ? "none" : name;
 }
 
 void SdlFrontend::RefreshView() {
     if (!window) {
         view = MakeViewMapping(canvas, options.canvasWidth, options.canvasHeight, options.canvasWidth,
                                options.canvasHeight);
-        frameScale = 1;
-        if (fonts) fonts->SetRasterScale(1);
         return;
     }
     int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -178,16 +199,14 @@ void SdlFrontend::RefreshView() {
         oh = wh;
     }
     view = MakeViewMapping(canvas, ww, wh, ow, oh);
-    if (fonts) fonts->SetRasterScale(direct ? std::max(view.box.scale, 0.25f) : frameScale);
 }
 
 bool SdlFrontend::MakeFrameTarget() {
-    if (direct) return true;
     float scale = FrameScaleFor(view.box.scale, options.maxFrameScale);
     int tw = int(std::lround(canvas.x * scale)), th = int(std::lround(canvas.y * scale));
     if (frameTarget && tw == targetWidth && th == targetHeight) return true;
     if (frameTarget) {
-        renderer->Flush();
+        gpu->Flush();
         SDL_DestroyTexture(frameTarget);
         frameTarget = nullptr;
     }
@@ -199,119 +218,83 @@ bool SdlFrontend::MakeFrameTarget() {
         frameTarget =
             SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     }
-    if (!frameTarget) {
-        log(std::string("SdlFrontend: no off-screen frame (") + SDL_GetError() +
-            "), drawing into the window");
-        direct = true;
-        RefreshView();
-        return true;
-    }
+    if (!frameTarget) return false;
     SDL_SetTextureScaleMode(frameTarget, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(frameTarget, SDL_BLENDMODE_NONE);
     targetWidth = tw;
     targetHeight = th;
     frameScale = scale;
-    if (fonts) fonts->SetRasterScale(frameScale);
+    fonts->SetRasterScale(frameScale);
     return true;
 }
 
 void SdlFrontend::BeginFrame(eng::Color clear) {
-    if (window) {
-        RefreshView();
-        MakeFrameTarget();
+    if (cpu) {
+        if (window) RefreshView();
+        cpu->BeginFrame(clear);
+        return;
     }
-    if (frameTarget) {
-        SDL_SetRenderTarget(sdlRenderer, frameTarget);  // resets viewport, clip and scale
-        SDL_RenderSetScale(sdlRenderer, float(targetWidth) / canvas.x, float(targetHeight) / canvas.y);
-        SDL_SetRenderDrawColor(sdlRenderer, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(sdlRenderer);
-    } else if (window) {
-        SDL_SetRenderTarget(sdlRenderer, nullptr);
-        SDL_RenderSetScale(sdlRenderer, 1, 1);
-        SDL_RenderSetViewport(sdlRenderer, nullptr);
-        SDL_SetRenderDrawColor(sdlRenderer, options.barColor.r, options.barColor.g, options.barColor.b, 255);
-        SDL_RenderClear(sdlRenderer);
-        SDL_Rect box{view.box.x, view.box.y, view.box.w, view.box.h};
-        SDL_RenderSetViewport(sdlRenderer, &box);
-        SDL_RenderSetScale(sdlRenderer, float(view.box.w) / canvas.x, float(view.box.h) / canvas.y);
-        SDL_SetRenderDrawColor(sdlRenderer, clear.r, clear.g, clear.b, clear.a);
-        SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(sdlRenderer, nullptr);
-    } else {
-        SDL_SetRenderDrawColor(sdlRenderer, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(sdlRenderer);
-    }
-    renderer->BeginFrame();
-    inFrame = true;
+    RefreshView();
+    if (!MakeFrameTarget()) return;
+    SDL_SetRenderTarget(sdlRenderer, frameTarget);  // resets viewport, clip and scale
+    SDL_RenderSetScale(sdlRenderer, float(targetWidth) / canvas.x, float(targetHeight) / canvas.y);
+    SDL_SetRenderDrawColor(sdlRenderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdlRenderer);
+    gpu->BeginFrame();
 }
 
 void SdlFrontend::EndFrame() {
-    renderer->Flush();
-    renderer->SetClip(std::nullopt);
-    if (frameTarget) {
+    if (!window) return;
+    SDL_Texture* frame = frameTarget;
+    if (cpu) {
+        frame = surfaceTexture;
+        if (frame) SDL_UpdateTexture(frame, nullptr, surface->pixels, surface->pitch);
+    } else {
+        gpu->Flush();
+        gpu->SetClip(std::nullopt);
         SDL_SetRenderTarget(sdlRenderer, nullptr);
-        SDL_RenderSetScale(sdlRenderer, 1, 1);
-        SDL_RenderSetViewport(sdlRenderer, nullptr);
-        SDL_SetRenderDrawColor(sdlRenderer, options.barColor.r, options.barColor.g, options.barColor.b, 255);
-        SDL_RenderClear(sdlRenderer);
-        SDL_Rect box{view.box.x, view.box.y, view.box.w, view.box.h};
-        SDL_RenderCopy(sdlRenderer, frameTarget, nullptr, &box);
     }
+    SDL_RenderSetScale(sdlRenderer, 1, 1);
+    SDL_RenderSetViewport(sdlRenderer, nullptr);
+    SDL_SetRenderDrawColor(sdlRenderer, options.barColor.r, options.barColor.g, options.barColor.b, 255);
+    SDL_RenderClear(sdlRenderer);
+    SDL_Rect box{view.box.x, view.box.y, view.box.w, view.box.h};
+    if (frame) SDL_RenderCopy(sdlRenderer, frame, nullptr, &box);
     SDL_RenderPresent(sdlRenderer);
-    inFrame = false;
 }
 
 bool SdlFrontend::ReadCanvas(std::vector<uint8_t>& rgba) {
-    renderer->Flush();
     int w = options.canvasWidth, h = options.canvasHeight;
-    int sw = w, sh = h;
-    if (frameTarget) {
-        sw = targetWidth;
-        sh = targetHeight;
-    } else if (window) {
-        sw = view.box.w;
-        sh = view.box.h;
-    }
-    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!read) return false;
-    int rc;
-    if (frameTarget) {
+    SDL_Surface* shot = nullptr;
+    if (cpu) {
+        shot = surface;
+    } else {
+        if (!frameTarget) return false;
+        gpu->Flush();
+        SDL_Surface* read =
+            SDL_CreateRGBSurfaceWithFormat(0, targetWidth, targetHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!read) return false;
         SDL_Texture* previous = SDL_GetRenderTarget(sdlRenderer);
         if (previous != frameTarget) SDL_SetRenderTarget(sdlRenderer, frameTarget);
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(sdlRenderer, &sx, &sy);
-        SDL_RenderSetScale(sdlRenderer, 1, 1);
-        rc = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
-        SDL_RenderSetScale(sdlRenderer, sx, sy);
+        int rc =
+            SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
         if (previous != frameTarget) SDL_SetRenderTarget(sdlRenderer, previous);
-    } else if (window) {
-        // Only the frame in progress can be read back from the window.
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(sdlRenderer, &sx, &sy);
-        SDL_RenderSetScale(sdlRenderer, 1, 1);
-        SDL_RenderSetViewport(sdlRenderer, nullptr);
-        SDL_Rect box{view.box.x, view.box.y, view.box.w, view.box.h};
-        rc = SDL_RenderReadPixels(sdlRenderer, &box, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
-        SDL_RenderSetViewport(sdlRenderer, &box);
-        SDL_RenderSetScale(sdlRenderer, sx, sy);
-    } else {
-        rc = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch);
-    }
-    if (rc != 0) {
-        log(std::string("SdlFrontend: cannot read the canvas: ") + SDL_GetError());
-        SDL_FreeSurface(read);
-        return false;
-    }
-    SDL_Surface* shot = read;
-    if (sw != w || sh != h) {
-        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!shot || SDL_SoftStretchLinear(read, nullptr, shot, nullptr) != 0) {
-            log(std::string("SdlFrontend: cannot scale the canvas: ") + SDL_GetError());
-            if (shot) SDL_FreeSurface(shot);
+        if (rc != 0) {
+            log(std::string("SdlFrontend: cannot read the canvas: ") + SDL_GetError());
             SDL_FreeSurface(read);
             return false;
         }
-        SDL_FreeSurface(read);
+        shot = read;
+        if (targetWidth != w || targetHeight != h) {
+            shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!shot || SDL_SoftStretchLinear(read, nullptr, shot, nullptr) != 0) {
+                log(std::string("SdlFrontend: cannot scale the canvas: ") + SDL_GetError());
+                if (shot) SDL_FreeSurface(shot);
+                SDL_FreeSurface(read);
+                return false;
+            }
+            SDL_FreeSurface(read);
+        }
     }
     rgba.resize(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y) {
@@ -326,7 +309,7 @@ bool SdlFrontend::ReadCanvas(std::vector<uint8_t>& rgba) {
             out[x * 4 + 3] = 255;  // a frame is opaque
         }
     }
-    SDL_FreeSurface(shot);
+    if (shot != surface) SDL_FreeSurface(shot);
     return true;
 }
 
@@ -387,11 +370,19 @@ void SdlFrontend::MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out
                 RefreshView();
             break;
         case SDL_RENDER_DEVICE_RESET:
-            renderer->InvalidateAll();
+            // Every SDL texture is gone: pictures are uploaded again on their next use.
+            if (gpu) gpu->InvalidateAll();
             if (frameTarget) {
                 SDL_DestroyTexture(frameTarget);
                 frameTarget = nullptr;
                 targetWidth = targetHeight = 0;
+            }
+            if (surfaceTexture) {
+                SDL_DestroyTexture(surfaceTexture);
+                surfaceTexture =
+                    SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      options.canvasWidth, options.canvasHeight);
+                if (surfaceTexture) SDL_SetTextureBlendMode(surfaceTexture, SDL_BLENDMODE_NONE);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

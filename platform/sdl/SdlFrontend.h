@@ -1,7 +1,9 @@
 #pragma once
-// The window (or, headless, an off-screen surface) that shows the portrait canvas: owns the SDL
-// renderer, the engine's drawing back end, the fonts and text entry, and turns SDL events into
-// engine input in canvas units (origin bottom-left, y up).
+// The window (or, headless, an off-screen surface) that shows the portrait canvas: owns the
+// drawing back end, the fonts and text entry, and turns SDL events into engine input in canvas
+// units (origin bottom-left, y up). With a GPU renderer the frame is drawn through SDL into an
+// off-screen texture at the window's resolution; headless, or without a usable GPU renderer,
+// the CPU back end draws a canvas-sized surface that is then shown in the window.
 #include <SDL.h>
 
 #include <memory>
@@ -15,18 +17,19 @@
 #include "platform/sdl/SdlLog.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlTextInput.h"
+#include "platform/sdl/SoftwareRenderer.h"
 
 namespace platform::sdl {
 
 struct FrontendOptions {
-    bool headless = false;  // no window: SDL's dummy video driver and a software renderer on a surface
+    bool headless = false;  // no window: SDL's dummy video driver and the CPU back end on a surface
     std::string title = "Qirova";
     int windowWidth = 450, windowHeight = 800;  // initial window size in points; resizable
     int canvasWidth = 720, canvasHeight = 1280;
     bool vsync = true;
-    bool forceSoftware = false;           // windowed: skip the hardware renderer
+    bool forceSoftware = false;           // windowed: draw on the CPU even when a GPU renderer exists
     eng::Color barColor{8, 10, 24, 255};  // letterbox bars
-    float maxFrameScale = 3.0f;           // cap of the off-screen frame's pixels per canvas unit
+    float maxFrameScale = 3.0f;           // cap of the GPU frame's pixels per canvas unit
     FontOptions fonts;                    // its log defaults to this log
     LogSink log;
 };
@@ -48,26 +51,27 @@ public:
     // Writes the canvas as a canvasWidth x canvasHeight PNG: the frame in progress, or the last
     // one after EndFrame.
     bool SaveScreenshot(const std::string& path);
-    // The canvas as RGBA bytes, canvasWidth x canvasHeight, opaque.
+    // The canvas as RGBA bytes, canvasWidth x canvasHeight, top row first, opaque.
     bool ReadCanvas(std::vector<uint8_t>& rgba);
 
-    eng::Renderer& Renderer() { return *renderer; }
-    SdlRenderer& Backend() { return *renderer; }
+    eng::Renderer& Renderer();
+    SdlRenderer* GpuBackend() { return gpu.get(); }       // null when drawing on the CPU
+    SoftwareRenderer* CpuBackend() { return cpu.get(); }  // null when drawing through SDL
     SdlFontProvider& Fonts() { return *fonts; }
     SdlTextInput& TextInput() { return *textInput; }
 
     bool Headless() const { return options.headless; }
+    bool Software() const { return cpu != nullptr; }
     eng::Vec2 CanvasSize() const { return canvas; }
     const ViewMapping& View() const { return view; }
-    float FrameScale() const { return frameScale; }  // off-screen frame pixels per canvas unit
+    float FrameScale() const { return frameScale; }  // frame pixels per canvas unit
     std::string RendererName() const;
-    bool Software() const { return software; }
 
 private:
     explicit SdlFrontend(FrontendOptions options);
     bool Init();
-    bool InitHeadless();
     bool InitWindow();
+    bool UseCpu();
     void RefreshView();
     bool MakeFrameTarget();
     void MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out);
@@ -79,18 +83,17 @@ private:
     eng::Vec2 canvas;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // headless drawing surface
-    SDL_Renderer* sdlRenderer = nullptr;
-    SDL_Texture* frameTarget = nullptr;  // windowed: the canvas at frameScale
-    bool software = false;
-    bool direct = false;  // windowed without render targets: drawn straight into the window
+    SDL_Renderer* sdlRenderer = nullptr;    // the window's renderer
+    SDL_Texture* frameTarget = nullptr;     // GPU: the canvas at frameScale
+    SDL_Surface* surface = nullptr;         // CPU: the canvas at canvas size
+    SDL_Texture* surfaceTexture = nullptr;  // CPU in a window: the surface on its way to the screen
     float frameScale = 1;
     int targetWidth = 0, targetHeight = 0;
     ViewMapping view;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SdlRenderer> gpu;
+    std::unique_ptr<SoftwareRenderer> cpu;
     std::unique_ptr<SdlFontProvider> fonts;
     std::unique_ptr<SdlTextInput> textInput;
-    bool inFrame = false;
     bool quitRequested = false;
 
     // Touch: the first finger down drives the engine's pointer; the others only count for the
