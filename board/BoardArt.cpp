@@ -1,0 +1,635 @@
+#include "board/BoardArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "board/BoardLayout.h"
+#include "engine/Shapes.h"
+#include "shell/Theme.h"
+
+namespace qirova {
+
+namespace {
+
+using eng::Color;
+using eng::PixelCanvas;
+using eng::Rect;
+using eng::Vec2;
+
+constexpr float kArtScale = 2;  // texture pixels per canvas unit for the small pieces
+constexpr Color kWhite = Color::White();
+constexpr Color kInk = Color::Hex(0x1F2937);
+constexpr Color kGridLine = Color::Hex(0xCBD5E1);
+
+Color Lighter(Color c, float t) {
+    return eng::LerpColor(c, Color(255, 255, 255, c.a), t);
+}
+Color Darker(Color c, float t) {
+    return eng::LerpColor(c, Color(0, 0, 0, c.a), t);
+}
+float Smooth(float e0, float e1, float x) {
+    float t = eng::Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+// Straight-alpha "over" of src onto dst with src's top-left corner at (ox, oy).
+void Over(eng::Texture& dst, const eng::Texture& src, int ox, int oy) {
+    auto& d = dst.MutablePixels();
+    const auto& s = src.Pixels();
+    for (int y = 0; y < src.Height(); ++y) {
+        int dy = oy + y;
+        if (dy < 0 || dy >= dst.Height()) continue;
+        for (int x = 0; x < src.Width(); ++x) {
+            int dx = ox + x;
+            if (dx < 0 || dx >= dst.Width()) continue;
+            const uint8_t* sp = &s[(size_t(y) * src.Width() + x) * 4];
+            if (sp[3] == 0) continue;
+            uint8_t* dp = &d[(size_t(dy) * dst.Width() + dx) * 4];
+            float sa = sp[3] / 255.0f, da = dp[3] / 255.0f;
+            float oa = sa + da * (1 - sa);
+            for (int c = 0; c < 3; ++c) {
+                float v = (sp[c] * sa + dp[c] * da * (1 - sa)) / oa;
+                dp[c] = uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+            }
+            dp[3] = uint8_t(std::clamp(oa, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    }
+}
+
+// Draws into a canvas as big as the piece and composites it at (x, y): shapes only pay for
+// their own pixels. The callback gets the fraction of a pixel that (x, y) lies past the
+// canvas corner, so pieces keep their exact place.
+void Stamp(eng::Texture& dst, float x, float y, float w, float h,
+           const std::function<void(PixelCanvas&, Vec2)>& draw) {
+    int ix = int(std::floor(x)), iy = int(std::floor(y));
+    int iw = int(std::ceil(x + w)) - ix + 1, ih = int(std::ceil(y + h)) - iy + 1;
+    PixelCanvas pc(iw, ih);
+    draw(pc, {x - ix, y - iy});
+    Over(dst, *pc.ToTexture(), ix, iy);
+}
+
+eng::SpriteRef MakeSprite(eng::TexturePtr tex, float ppu, float border = 0, const char* name = "") {
+    auto s = std::make_shared<eng::Sprite>();
+    s->texture = std::move(tex);
+    s->pixelsPerUnit = ppu;
+    for (float& b : s->border) b = border;
+    s->name = name;
+    return s;
+}
+
+eng::SpriteRef MakeSprite(const PixelCanvas& pc, float ppu, float border = 0, const char* name = "") {
+    return MakeSprite(pc.ToTexture(), ppu, border, name);
+}
+
+// A soft drop shadow of a rounded rectangle.
+void SoftShadow(PixelCanvas& pc, Rect r, float radius, float blur, float alpha) {
+    pc.FillSdf([=](float x, float y) { return eng::SdRoundedRect(x, y, r, radius) - blur; },
+               [=](float x, float y) {
+                   float d = std::max(0.0f, eng::SdRoundedRect(x, y, r, radius));
+                   float a = alpha * (1 - Smooth(0, blur, d));
+                   return Color(0, 0, 0, uint8_t(255 * a));
+               });
+}
+
+void SoftCircleShadow(PixelCanvas& pc, Vec2 c, float radius, float blur, float alpha) {
+    pc.FillSdf([=](float x, float y) { return eng::SdCircle(x, y, c, radius) - blur; },
+               [=](float x, float y) {
+                   float d = std::max(0.0f, eng::SdCircle(x, y, c, radius));
+                   return Color(0, 0, 0, uint8_t(255 * alpha * (1 - Smooth(0, blur, d))));
+               });
+}
+
+float SdSegment(float px, float py, Vec2 a, Vec2 b) {
+    float vx = b.x - a.x, vy = b.y - a.y, wx = px - a.x, wy = py - a.y;
+    float t = std::clamp((wx * vx + wy * vy) / std::max(1e-6f, vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(wx - vx * t, wy - vy * t);
+}
+
+// A stroked polyline in a box (points in 0..1 of the box).
+void Stroke(PixelCanvas& pc, const std::vector<std::vector<Vec2>>& lines, Rect box, float width, Color c) {
+    std::vector<std::pair<Vec2, Vec2>> segs;
+    for (auto& line : lines)
+        for (size_t i = 1; i < line.size(); ++i) {
+            Vec2 a{box.x + line[i - 1].x * box.w, box.y + line[i - 1].y * box.h};
+            Vec2 b{box.x + line[i].x * box.w, box.y + line[i].y * box.h};
+            segs.push_back({a, b});
+        }
+    pc.FillSdf(
+        [&](float x, float y) {
+            float d = 1e9f;
+            for (auto& s : segs) d = std::min(d, SdSegment(x, y, s.first, s.second));
+            return d - width * 0.5f;
+        },
+        c);
+}
+
+const std::vector<std::vector<Vec2>>& Digit(int n) {
+    static const std::vector<std::vector<Vec2>> digits[4] = {
+        {{{0.34f, 0.26f}, {0.54f, 0.12f}, {0.54f, 0.88f}}, {{0.36f, 0.88f}, {0.72f, 0.88f}}},
+        {{{0.28f, 0.30f},
+          {0.38f, 0.16f},
+          {0.54f, 0.12f},
+          {0.69f, 0.19f},
+          {0.72f, 0.35f},
+          {0.63f, 0.52f},
+          {0.28f, 0.88f},
+          {0.74f, 0.88f}}},
+        {{{0.29f, 0.19f}, {0.50f, 0.12f}, {0.68f, 0.20f}, {0.70f, 0.34f}, {0.52f, 0.48f}},
+         {{0.52f, 0.48f}, {0.72f, 0.60f}, {0.71f, 0.78f}, {0.50f, 0.88f}, {0.28f, 0.82f}}},
+        {{{0.63f, 0.88f}, {0.63f, 0.12f}, {0.25f, 0.66f}, {0.77f, 0.66f}}},
+    };
+    return digits[std::clamp(n, 1, 4) - 1];
+}
+
+// The shape mark that tells the colours apart: star, diamond, circle, square.
+void ShapeMark(PixelCanvas& pc, int colour, Vec2 c, float r, Color ink) {
+    switch (colour & 3) {
+        case 0:
+            pc.FillStar(c, r * 1.15f, r * 0.5f, 5, 0, ink);
+            break;
+        case 1:
+            pc.FillPolygon({{c.x, c.y - r * 1.1f},
+                            {c.x + r * 0.85f, c.y},
+                            {c.x, c.y + r * 1.1f},
+                            {c.x - r * 0.85f, c.y}},
+                           ink);
+            break;
+        case 2:
+            pc.StrokeCircle(c, r * 0.95f, r * 0.42f, ink);
+            break;
+        default:
+            pc.FillRoundedRect({c.x - r * 0.8f, c.y - r * 0.8f, r * 1.6f, r * 1.6f}, r * 0.22f, ink);
+            break;
+    }
+}
+
+// ---- the board ----
+
+struct Grid {
+    float cs;      // pixels per cell
+    float offset;  // pixels from the texture edge to the card
+    // pixel rectangle of a cell; rows count from the bottom
+    Rect Cell(int col, int row) const { return {offset + col * cs, offset + (14 - row) * cs, cs, cs}; }
+    Vec2 Point(float gx, float gy) const { return {offset + gx * cs, offset + (15 - gy) * cs}; }
+};
+
+void CellBorder(eng::Texture& dst, Rect r, Color line, float w) {
+    Stamp(dst, r.x - w, r.y - w, r.w + 2 * w, r.h + 2 * w, [&](PixelCanvas& pc, Vec2 o) {
+        Rect local{o.x + w, o.y + w, r.w, r.h};
+        pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdRoundedRect(x, y, local, 0)) - w * 0.5f; },
+                   line);
+    });
+}
+
+eng::SpriteRef BuildBoard() {
+    const float margin = BoardArt::kBoardShadow;
+    const float size = BoardArt::kBoardSize;
+    const int texSize = int(size + 2 * margin);
+    Grid g{size / 15.0f, margin};
+    PixelCanvas base(texSize, texSize);
+    Rect cardRect{margin, margin, size, size};
+    SoftShadow(base, {cardRect.x, cardRect.y + 6, cardRect.w, cardRect.h}, theme::kBoardRadius, margin - 2,
+               0.35f);
+    base.FillRoundedRect(cardRect, theme::kBoardRadius, kWhite);
+    eng::TexturePtr tex = base.ToTexture();
+
+    const BoardLayout& layout = BoardLayout::Standard();
+    // star squares carry a soft star; every ring and home square gets a thin border
+    PixelCanvas star(int(g.cs) + 2, int(g.cs) + 2);
+    Vec2 sc{star.Width() * 0.5f, star.Height() * 0.5f};
+    star.FillStar(sc, g.cs * 0.36f, g.cs * 0.16f, 5, 0, Color::Hex(0x94A3B8));
+    eng::TexturePtr starTex = star.ToTexture();
+    for (const RingSquare& sq : layout.Ring()) {
+        Rect r = g.Cell(sq.cell.col, sq.cell.row);
+        if (sq.stared)
+            Over(*tex, *starTex, int(r.x + r.w * 0.5f - sc.x + 0.5f), int(r.y + r.h * 0.5f - sc.y + 0.5f));
+        CellBorder(*tex, r, kGridLine, 1.5f);
+    }
+    for (int q = 0; q < 4; ++q) {
+        const auto& home = layout.Home(PathType(q));
+        for (int i = 0; i + 1 < BoardLayout::kHomeLength; ++i)
+            CellBorder(*tex, g.Cell(home[i].col, home[i].row), kGridLine, 1.5f);
+    }
+    return MakeSprite(tex, 1, 0, "board");
+}
+
+// The quarter of colour `colour`, drawn where the top-left quarter sits: grid columns 0..7.5,
+// rows 6..15 (the yard, the left arm's two inner rows and the left centre triangle).
+eng::SpriteRef BuildQuarter(int colour, float cs) {
+    const Color c = theme::kPawnColors[colour];
+    const int w = int(std::ceil(7.5f * cs)), h = int(std::ceil(9 * cs));
+    auto tex = std::make_shared<eng::Texture>(w, h);
+    auto cell = [&](int col, int row) {  // grid row counted from the board's bottom
+        return Rect{col * cs, (14 - row) * cs, cs, cs};
+    };
+    // yard
+    float yard = 6 * cs;
+    Stamp(*tex, 0, 0, yard, yard, [&](PixelCanvas& pc, Vec2) {
+        Rect outer{3, 3, yard - 6, yard - 6};
+        pc.FillRoundedRectGradient(outer, 18, Lighter(c, 0.12f), Darker(c, 0.12f));
+        Rect inner{cs * 0.95f, cs * 0.95f, yard - 1.9f * cs, yard - 1.9f * cs};
+        SoftShadow(pc, {inner.x, inner.y + 3, inner.w, inner.h}, 16, 8, 0.25f);
+        pc.FillRoundedRect(inner, 16, kWhite);
+        Vec2 centre{yard * 0.5f, yard * 0.5f};
+        for (int k = 0; k < 4; ++k) {
+            Vec2 o = BoardLayout::YardSlotOffset(k);
+            Vec2 p{centre.x + o.x * cs, centre.y - o.y * cs};
+            pc.FillCircle({p.x, p.y + 2}, cs * 0.6f, Color(0, 0, 0, 40));
+            pc.FillCircle(p, cs * 0.6f, Lighter(c, 0.55f));
+            pc.FillCircle(p, cs * 0.5f, kWhite);
+        }
+    });
+    // home column, start square and the entry arrow
+    for (int col = 1; col <= 5; ++col) {
+        Rect r = cell(col, 7);
+        Stamp(*tex, r.x, r.y, r.w, r.h, [&](PixelCanvas& pc, Vec2 o) {
+            Rect local{o.x, o.y, r.w, r.h};
+            pc.FillSdf([&](float x, float y) { return eng::SdRoundedRect(x, y, local, 0); },
+                       Lighter(c, 0.08f));
+            pc.FillSdf(
+                [&](float x, float y) { return std::fabs(eng::SdRoundedRect(x, y, local, 0)) - 0.75f; },
+                Darker(c, 0.18f));
+        });
+    }
+    Rect start = cell(1, 8);
+    Stamp(*tex, start.x, start.y, start.w, start.h, [&](PixelCanvas& pc, Vec2 o) {
+        Rect local{o.x, o.y, start.w, start.h};
+        pc.FillSdf([&](float x, float y) { return eng::SdRoundedRect(x, y, local, 0); }, c);
+        Vec2 m{o.x + start.w * 0.5f, o.y + start.h * 0.5f};
+        pc.FillCircle(m, cs * 0.34f, Lighter(c, 0.35f));
+        pc.FillPolygon({{m.x - cs * 0.14f, m.y - cs * 0.2f},
+                        {m.x + cs * 0.22f, m.y},
+                        {m.x - cs * 0.14f, m.y + cs * 0.2f}},
+                       kWhite);
+    });
+    Rect entry = cell(0, 7);
+    Stamp(*tex, entry.x, entry.y, entry.w, entry.h, [&](PixelCanvas& pc, Vec2 o) {
+        Vec2 m{o.x + entry.w * 0.5f, o.y + entry.h * 0.5f};
+        pc.FillPolygon({{m.x - cs * 0.24f, m.y - cs * 0.26f},
+                        {m.x + cs * 0.28f, m.y},
+                        {m.x - cs * 0.24f, m.y + cs * 0.26f}},
+                       c);
+    });
+    // centre triangle pointing at the board centre
+    Stamp(*tex, 6 * cs, 6 * cs, 1.5f * cs, 3 * cs, [&](PixelCanvas& pc, Vec2 o) {
+        pc.FillPolygon({{o.x, o.y}, {o.x + 1.5f * cs, o.y + 1.5f * cs}, {o.x, o.y + 3 * cs}}, c);
+    });
+    return MakeSprite(tex, 1, 0, "quarter");
+}
+
+eng::SpriteRef BuildYardGlow(float cs) {
+    float yard = 6 * cs, pad = 12;
+    int s = int(yard + 2 * pad);
+    PixelCanvas pc(s, s);
+    Rect r{pad + 2, pad + 2, yard - 4, yard - 4};
+    pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdRoundedRect(x, y, r, 20)) - pad; },
+               [&](float x, float y) {
+                   float d = std::fabs(eng::SdRoundedRect(x, y, r, 20));
+                   float a = 1 - Smooth(0, pad, d);
+                   return Color(255, 230, 140, uint8_t(230 * a * a));
+               });
+    pc.StrokeRoundedRect(r, 20, 4, Color(255, 255, 255, 240));
+    return MakeSprite(pc, 1, 0, "yardGlow");
+}
+
+// ---- pieces ----
+
+eng::SpriteRef BuildPawn(int colour) {
+    const Color c = theme::kPawnColors[colour];
+    const float S = BoardArt::kPawnSize * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    Vec2 centre{S * 0.5f, S * 0.46f};
+    float rim = S * 0.42f, body = S * 0.34f;
+    SoftCircleShadow(pc, {centre.x, centre.y + S * 0.07f}, rim * 0.92f, S * 0.08f, 0.4f);
+    pc.FillCircle(centre, rim, kWhite);
+    pc.FillCircle(centre, rim - 1.5f, Color::Hex(0xF1F5F9));
+    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, centre, body); },
+               [&](float x, float y) {
+                   float d = std::hypot(x - (centre.x - body * 0.35f), y - (centre.y - body * 0.45f)) /
+                             (body * 1.6f);
+                   return eng::LerpColor(Lighter(c, 0.35f), Darker(c, 0.25f), eng::Clamp01(d));
+               });
+    // gloss
+    pc.FillSdf(
+        [&](float x, float y) {
+            float dx = (x - centre.x) / (body * 0.62f), dy = (y - (centre.y - body * 0.48f)) / (body * 0.32f);
+            return (std::sqrt(dx * dx + dy * dy) - 1) * body * 0.32f;
+        },
+        Color(255, 255, 255, 90));
+    ShapeMark(pc, colour, {centre.x, centre.y + S * 0.01f}, S * 0.13f, kWhite);
+    return MakeSprite(pc, kArtScale, 0, "pawn");
+}
+
+eng::SpriteRef BuildRing(float units, float radius, float width, Color color, bool glow) {
+    float S = units * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    Vec2 c{S * 0.5f, S * 0.5f};
+    float r = radius * kArtScale, w = width * kArtScale;
+    if (glow) {
+        float band = (S * 0.5f - r) * 0.95f;
+        pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdCircle(x, y, c, r)) - band; },
+                   [&](float x, float y) {
+                       float d = std::fabs(eng::SdCircle(x, y, c, r));
+                       float a = 1 - Smooth(0, band, d);
+                       return color.WithAlphaF(color.a / 255.0f * a * a);
+                   });
+    }
+    pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdCircle(x, y, c, r)) - w * 0.5f; },
+               [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / S); });
+    return MakeSprite(pc, kArtScale, 0, "ring");
+}
+
+void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
+    const float S = float(pc.Width());
+    Vec2 c{S * 0.5f, S * 0.5f};
+    float a = eng::DegToRad(angleDeg), ca = std::cos(a), sa = std::sin(a);
+    float half = S * 0.40f, radius = S * 0.17f;
+    auto local = [&](float x, float y) {
+        float dx = x - c.x, dy = y - c.y;
+        float lx = (ca * dx + sa * dy) / sx, ly = (-sa * dx + ca * dy) / sy;
+        return Vec2{lx, ly};
+    };
+    float k = std::min(sx, sy);
+    Rect box{-half, -half, 2 * half, 2 * half};
+    SoftShadow(pc, {c.x - half * sx, c.y - half * sy + S * 0.05f, 2 * half * sx, 2 * half * sy}, radius,
+               S * 0.05f, 0.35f);
+    pc.FillSdf(
+        [&](float x, float y) {
+            Vec2 p = local(x, y);
+            return eng::SdRoundedRect(p.x, p.y, box, radius) * k;
+        },
+        [&](float x, float y) {
+            Vec2 p = local(x, y);
+            return eng::LerpColor(kWhite, Color::Hex(0xDDE3EA), eng::Clamp01((p.y + half) / (2 * half)));
+        });
+    pc.FillSdf(
+        [&](float x, float y) {
+            Vec2 p = local(x, y);
+            return (std::fabs(eng::SdRoundedRect(p.x, p.y, box, radius)) - 1.2f) * k;
+        },
+        Color::Hex(0xB8C2CF));
+    if (face <= 0) {
+        // the neutral face: a gold star
+        pc.FillSdf(
+            [&](float x, float y) {
+                Vec2 p = local(x, y);
+                float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
+                float r = std::hypot(p.x, p.y);
+                float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
+                float edge = half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
+                return (r - edge) * k;
+            },
+            theme::kGoldDark);
+        return;
+    }
+    static const float P[3] = {-0.5f, 0, 0.5f};
+    std::vector<Vec2> pips;
+    auto add = [&](int ix, int iy) { pips.push_back({P[ix] * half * 1.1f, P[iy] * half * 1.1f}); };
+    switch (face) {
+        case 1:
+            add(1, 1);
+            break;
+        case 2:
+            add(0, 0);
+            add(2, 2);
+            break;
+        case 3:
+            add(0, 0);
+            add(1, 1);
+            add(2, 2);
+            break;
+        case 4:
+            add(0, 0);
+            add(2, 0);
+            add(0, 2);
+            add(2, 2);
+            break;
+        case 5:
+            add(0, 0);
+            add(2, 0);
+            add(1, 1);
+            add(0, 2);
+            add(2, 2);
+            break;
+        default:
+            add(0, 0);
+            add(2, 0);
+            add(0, 1);
+            add(2, 1);
+            add(0, 2);
+            add(2, 2);
+            break;
+    }
+    float pr = S * (face == 1 ? 0.11f : 0.085f);
+    pc.FillSdf(
+        [&](float x, float y) {
+            Vec2 p = local(x, y);
+            float d = 1e9f;
+            for (Vec2 q : pips) d = std::min(d, std::hypot(p.x - q.x, p.y - q.y));
+            return (d - pr) * k;
+        },
+        face == 1 ? Color::Hex(0xDC2626) : kInk);
+}
+
+eng::SpriteRef BuildDie(int face, float angle = 0, float sx = 1, float sy = 1) {
+    float S = BoardArt::kDieSize * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    DrawDie(pc, face, angle, sx, sy);
+    return MakeSprite(pc, kArtScale, 0, "die");
+}
+
+eng::SpriteRef BuildBadge(int rank) {
+    static const Color medal[4] = {Color::Hex(0xFBBF24), Color::Hex(0xCBD5E1), Color::Hex(0xD97706),
+                                   Color::Hex(0x60A5FA)};
+    float S = BoardArt::kBadgeSize * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    Color m = medal[rank & 3];
+    Vec2 c{S * 0.5f, S * 0.44f};
+    float r = S * 0.36f;
+    // ribbon tails
+    Color ribbon = Color::Hex(0xB91C1C);
+    pc.FillPolygon({{c.x - r * 0.75f, c.y},
+                    {c.x - r * 0.15f, c.y},
+                    {c.x - r * 0.3f, S * 0.98f},
+                    {c.x - r * 0.55f, S * 0.88f},
+                    {c.x - r * 0.85f, S * 0.96f}},
+                   ribbon);
+    pc.FillPolygon({{c.x + r * 0.15f, c.y},
+                    {c.x + r * 0.75f, c.y},
+                    {c.x + r * 0.85f, S * 0.96f},
+                    {c.x + r * 0.55f, S * 0.88f},
+                    {c.x + r * 0.3f, S * 0.98f}},
+                   Darker(ribbon, 0.15f));
+    SoftCircleShadow(pc, {c.x, c.y + 4}, r, 8, 0.35f);
+    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, r); },
+               [&](float, float y) {
+                   return eng::LerpColor(Lighter(m, 0.35f), Darker(m, 0.2f), (y - c.y + r) / (2 * r));
+               });
+    pc.StrokeCircle(c, r * 0.82f, 3, Lighter(m, 0.5f));
+    Rect box{c.x - r * 0.55f, c.y - r * 0.6f, r * 1.1f, r * 1.2f};
+    Stroke(pc, Digit(rank + 1), {box.x + 2, box.y + 3, box.w, box.h}, S * 0.075f, Color(0, 0, 0, 70));
+    Stroke(pc, Digit(rank + 1), box, S * 0.075f, kWhite);
+    return MakeSprite(pc, kArtScale, 0, "badge");
+}
+
+eng::SpriteRef BuildAvatar(int colour) {
+    const Color col = theme::kPawnColors[colour];
+    float S = BoardArt::kAvatarSize * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    Vec2 c{S * 0.5f, S * 0.5f};
+    float r = S * 0.47f;
+    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, r); },
+               [&](float, float y) { return eng::LerpColor(Lighter(col, 0.3f), Darker(col, 0.3f), y / S); });
+    Color skin(255, 255, 255, 225);
+    pc.FillCircle({c.x, S * 0.40f}, S * 0.16f, skin);
+    pc.FillSdf(
+        [&](float x, float y) {
+            float dx = (x - c.x) / (S * 0.30f), dy = (y - S * 0.86f) / (S * 0.26f);
+            float shoulders = (std::sqrt(dx * dx + dy * dy) - 1) * S * 0.26f;
+            return std::max(shoulders, eng::SdCircle(x, y, c, r - 3));
+        },
+        skin);
+    pc.StrokeCircle(c, r, 5, kWhite);
+    return MakeSprite(pc, kArtScale, 0, "avatar");
+}
+
+eng::SpriteRef BuildArrow() {
+    float W = 40 * kArtScale, H = 44 * kArtScale;
+    PixelCanvas pc{int(W), int(H)};
+    std::vector<Vec2> shape{{W * 0.34f, 4},         {W * 0.66f, 4},    {W * 0.66f, H * 0.45f},
+                            {W * 0.94f, H * 0.45f}, {W * 0.5f, H - 4}, {W * 0.06f, H * 0.45f},
+                            {W * 0.34f, H * 0.45f}};
+    std::vector<Vec2> shadow;
+    for (Vec2 p : shape) shadow.push_back({p.x, p.y + 4});
+    pc.FillPolygon(shadow, Color(0, 0, 0, 70));
+    pc.FillSdf([&](float x, float y) { return eng::SdPolygon(x, y, shape); },
+               [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / H); });
+    pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdPolygon(x, y, shape)) - 1.5f; },
+               theme::kGoldEdge);
+    return MakeSprite(pc, kArtScale, 0, "arrow");
+}
+
+eng::SpriteRef BuildStarBurst() {
+    float S = 120 * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    Vec2 c{S * 0.5f, S * 0.5f};
+    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, S * 0.48f); },
+               [&](float x, float y) {
+                   float ang = std::atan2(y - c.y, x - c.x);
+                   float ray = 0.5f + 0.5f * std::cos(ang * 12);
+                   float r = std::hypot(x - c.x, y - c.y) / (S * 0.48f);
+                   float a = ray * (1 - r) * 0.9f;
+                   return Color(255, 214, 90, uint8_t(255 * eng::Clamp01(a)));
+               });
+    pc.FillStar(c, S * 0.3f, S * 0.13f, 5, 0, theme::kGoldLight);
+    pc.FillStar(c, S * 0.2f, S * 0.09f, 5, 0, Lighter(theme::kGoldLight, 0.5f));
+    for (int i = 0; i < 6; ++i) {
+        float a = eng::DegToRad(30.0f + 60.0f * i);
+        pc.FillStar({c.x + std::cos(a) * S * 0.38f, c.y + std::sin(a) * S * 0.38f}, S * 0.05f, S * 0.02f, 4,
+                    0, kWhite);
+    }
+    return MakeSprite(pc, kArtScale, 0, "starBurst");
+}
+
+eng::SpriteRef BuildSunburst() {
+    int S = 560;
+    PixelCanvas pc(S, S);
+    Vec2 c{S * 0.5f, S * 0.5f};
+    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, S * 0.5f); },
+               [&](float x, float y) {
+                   float ang = std::atan2(y - c.y, x - c.x);
+                   float ray = std::cos(ang * 9) > 0.2f ? 1.0f : 0.0f;
+                   float r = std::hypot(x - c.x, y - c.y) / (S * 0.5f);
+                   return Color(255, 220, 120, uint8_t(80 * ray * (1 - r)));
+               });
+    return MakeSprite(pc, 1, 0, "sunburst");
+}
+
+eng::SpriteRef BuildPlayerLeft(float cs) {
+    float yard = 6 * cs;
+    PixelCanvas pc{int(yard), int(yard)};
+    pc.FillRoundedRect({3, 3, yard - 6, yard - 6}, 18, Color(17, 24, 39, 170));
+    Vec2 c{yard * 0.5f, yard * 0.5f};
+    Stroke(pc, {{{0.3f, 0.3f}, {0.7f, 0.7f}}, {{0.7f, 0.3f}, {0.3f, 0.7f}}}, {c.x - 60, c.y - 60, 120, 120},
+           16, Color(255, 255, 255, 220));
+    return MakeSprite(pc, 1, 0, "playerLeft");
+}
+
+eng::SpriteRef BuildTrophy() {
+    float S = 160 * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    auto gold = [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / S); };
+    Vec2 c{S * 0.5f, S * 0.36f};
+    // handles
+    pc.StrokeCircle({c.x - S * 0.27f, c.y - S * 0.02f}, S * 0.12f, S * 0.045f, theme::kGoldDark);
+    pc.StrokeCircle({c.x + S * 0.27f, c.y - S * 0.02f}, S * 0.12f, S * 0.045f, theme::kGoldDark);
+    // bowl
+    pc.FillSdf(
+        [&](float x, float y) {
+            float bowl = eng::SdCircle(x, y, {c.x, c.y - S * 0.1f}, S * 0.3f);
+            return std::max(bowl, (S * 0.12f) - y);
+        },
+        gold);
+    pc.FillRoundedRect({c.x - S * 0.05f, c.y + S * 0.18f, S * 0.1f, S * 0.2f}, 4, theme::kGoldDark);
+    pc.FillRoundedRect({c.x - S * 0.22f, c.y + S * 0.36f, S * 0.44f, S * 0.1f}, 8, gold(0, S * 0.8f));
+    pc.FillRoundedRect({c.x - S * 0.16f, c.y + S * 0.46f, S * 0.32f, S * 0.08f}, 6, theme::kGoldEdge);
+    pc.FillStar({c.x, c.y + S * 0.0f}, S * 0.09f, S * 0.04f, 5, 0, Lighter(theme::kGoldLight, 0.6f));
+    return MakeSprite(pc, kArtScale, 0, "trophy");
+}
+
+// ---- UI pieces ----
+
+eng::SpriteRef BuildCountPill() {
+    float H = 80 * kArtScale, W = H + 24;
+    PixelCanvas pc{int(W), int(H)};
+    pc.FillRoundedRect({0, 0, W, H}, H * 0.5f, Color::Hex(0xE5E7EB));
+    pc.FillRoundedRect({3, 3, W - 6, H - 6}, H * 0.5f - 3, Color::Hex(0xF3F4F6));
+    return MakeSprite(pc, kArtScale, H * 0.5f, "countPill");
+}
+
+}  // namespace
+
+const BoardArt& BoardArt::Get() {
+    static const BoardArt art;
+    return art;
+}
+
+BoardArt::BoardArt() {
+    const float cs = kBoardSize / BoardLayout::kGridSize;
+    board = BuildBoard();
+    for (int c = 0; c < 4; ++c) quarter[c] = BuildQuarter(c, cs);
+    // grid columns 0..7.5 and rows 6..15, in board units with the origin at the centre
+    eng::Vec2 lo = BoardLayout::GridToBoard({0, 6}, kBoardSize);
+    quarterRect = {lo.x, lo.y, std::ceil(7.5f * cs), std::ceil(9 * cs)};
+    eng::SpriteRef glow = BuildYardGlow(cs);
+    for (int c = 0; c < 4; ++c) yardGlow[c] = glow;
+    float glowSize = float(glow->texture->Width());
+    eng::Vec2 yardCentre = BoardLayout::GridToBoard(BoardLayout::YardCentre(PathType::topLeft), kBoardSize);
+    yardGlowRect = {yardCentre.x - glowSize * 0.5f, yardCentre.y - glowSize * 0.5f, glowSize, glowSize};
+    for (int c = 0; c < 4; ++c) pawn[c] = BuildPawn(c);
+    pawnRing = BuildRing(kPawnSize * 1.5f, kPawnSize * 0.56f, 3.5f, Color(255, 210, 80, 255), true);
+    pawnStar = BuildStarBurst();
+    for (int f = 1; f <= 6; ++f) diceFace[f - 1] = BuildDie(f);
+    diceNeutral = BuildDie(0);
+    // tumbling frames: the cube turns and squashes through a few faces
+    const int faces[kRollingFrames] = {3, 5, 2, 6, 4, 1};
+    const float angles[kRollingFrames] = {18, 41, 63, -24, -47, 9};
+    const float squash[kRollingFrames] = {0.92f, 0.82f, 0.9f, 0.86f, 0.8f, 0.95f};
+    for (int i = 0; i < kRollingFrames; ++i)
+        diceRolling.push_back(
+            BuildDie(faces[i], angles[i], i % 2 ? squash[i] : 1.0f, i % 2 ? 1.0f : squash[i]));
+    for (int r = 0; r < 4; ++r) rankBadge[r] = BuildBadge(r);
+    for (int c = 0; c < 4; ++c) avatar[c] = BuildAvatar(c);
+    turnRing = BuildRing(kAvatarSize + 20, kAvatarSize * 0.5f + 5, 7, theme::kGoldLight, false);
+    glowRing = BuildRing(kAvatarSize + 44, kAvatarSize * 0.5f + 6, 3, Color(255, 214, 90, 220), true);
+    arrow = BuildArrow();
+    starBurst = pawnStar;
+    sunburst = BuildSunburst();
+    playerLeft = BuildPlayerLeft(cs);
+    trophy = BuildTrophy();
+
+    countPill = BuildCountPill();
+}
+
+}  // namespace qirova

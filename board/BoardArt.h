@@ -1,0 +1,57 @@
+#pragma once
+// Every picture of the board screens, drawn by code once per process: the board card with its
+// ring, the coloured quarters, pawns with their shape marks, die faces and rolling frames,
+// rank badges, avatars and rings.
+#include <array>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Texture.h"
+
+namespace qirova {
+
+class BoardArt {
+public:
+    static constexpr float kBoardSize = 680;   // board units, 15 cells of about 45
+    static constexpr float kBoardShadow = 16;  // margin of the board sprite around the card
+    static constexpr float kPawnSize = 40;     // a pawn's rectangle
+    static constexpr float kDieSize = 80;
+    static constexpr float kBadgeSize = 72;
+    static constexpr float kAvatarSize = 96;
+    static constexpr int kRollingFrames = 6;
+
+    // Built on first use and kept for the life of the process.
+    static const BoardArt& Get();
+
+    eng::SpriteRef board;  // kBoardSize + 2 * kBoardShadow square
+    // A quarter's art drawn in the top-left corner: yard, home column, start square and its
+    // centre triangle; `quarterRect` is where it sits on the unrotated board (board units,
+    // origin at the centre, y up).
+    std::array<eng::SpriteRef, 4> quarter;
+    eng::Rect quarterRect;
+    std::array<eng::SpriteRef, 4> yardGlow;  // the turn highlight over a yard
+    eng::Rect yardGlowRect;                  // like quarterRect
+    std::array<eng::SpriteRef, 4> pawn;      // by colour index: star, diamond, circle, square
+    eng::SpriteRef pawnRing;
+    eng::SpriteRef pawnStar;
+    std::array<eng::SpriteRef, 6> diceFace;  // values 1..6
+    eng::SpriteRef diceNeutral;
+    std::vector<eng::SpriteRef> diceRolling;
+    std::array<eng::SpriteRef, 4> rankBadge;  // 1st..4th
+    std::array<eng::SpriteRef, 4> avatar;
+    eng::SpriteRef turnRing;
+    eng::SpriteRef glowRing;
+    eng::SpriteRef arrow;
+    eng::SpriteRef starBurst;
+    eng::SpriteRef sunburst;
+    eng::SpriteRef playerLeft;
+    eng::SpriteRef trophy;
+
+    // the unselected player-count button of the setup panel (sliced pill on a light card)
+    eng::SpriteRef countPill;
+
+private:
+    BoardArt();
+};
+
+}  // namespace qirova
