@@ -1,5 +1,5 @@
-// Fuzzes MaskSecrets two ways. Raw bytes: masking never crashes, masking twice changes nothing,
-// valid JSON stays valid with every masked key's string value in mask form. Built packets: secret
+// Fuzzes MaskSecrets two ways. Raw bytes: masking never crashes; valid JSON stays valid, with every
+// masked key's string value in mask form, and masking it twice changes nothing. Built packets: secret
 // values start with '#', which nothing else in the packet contains, so any '#' in the output is a
 // leak — whatever the nesting, stringifying, key escaping, prefix or truncation.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -59,8 +59,10 @@ struct MaskedValueChecker : nlohmann::json_sax<nlohmann::json> {
 
 void CheckRaw(const std::string& text) {
     std::string out = platform::MaskSecrets(text);
-    if (platform::MaskSecrets(out) != out) Fail("masking masked text changed it", text, out);
+    // In text that is not JSON, masking can turn stray quotes into a pairing that shows one more
+    // key on a second pass; only JSON is promised to stay put.
     if (!nlohmann::json::accept(text)) return;
+    if (platform::MaskSecrets(out) != out) Fail("masking masked text changed it", text, out);
     MaskedValueChecker checker;
     if (!nlohmann::json::sax_parse(out, &checker)) Fail("valid JSON became invalid", text, out);
     if (!checker.ok) Fail("a masked key kept its value", text, out);
@@ -181,7 +183,7 @@ void CheckBuilt(FuzzedDataProvider& fdp) {
 
     std::string out = platform::MaskSecrets(text);
     if (out.find('#') != std::string::npos) Fail("a secret value leaked", text, out);
-    if (platform::MaskSecrets(out) != out) Fail("masking masked text changed it", text, out);
+    if (!strayQuote && platform::MaskSecrets(out) != out) Fail("masking masked text changed it", text, out);
 }
 
 }  // namespace

@@ -287,21 +287,23 @@ std::string MaskPatterns(std::string_view text) {
     std::size_t copied = 0;
     std::size_t pos = 0;
     while ((pos = text.find('"', pos)) != std::string_view::npos) {
-        const std::size_t run = BackslashesBefore(text, pos);
-        // Only runs of 2^k - 1 backslashes open a string k levels down.
+        // The escaping level comes from the quote that closes the key: 2^k - 1 backslashes put it
+        // k levels down. The opening quote is not checked, so a key stands out even where stray
+        // quotes before it have made it look like the inside of a string.
+        std::size_t run = 0;
         int level = 0;
-        while (level <= kMaxEscapeLevel && ((std::size_t{1} << level) - 1) < run) ++level;
-        if (level > kMaxEscapeLevel || ((std::size_t{1} << level) - 1) != run) {
-            ++pos;
-            continue;
-        }
         std::size_t valueStart = 0;
         bool found = false;
         for (std::string_view key : kKeys) {
             std::size_t q = pos + 1;
             if (text.substr(q, key.size()) != key) continue;
             q += key.size();
-            if (!QuoteAt(text, q, run)) continue;
+            run = 0;
+            while (q + run < text.size() && text[q + run] == '\\') ++run;
+            if (q + run >= text.size() || text[q + run] != '"') continue;
+            level = 0;
+            while (level <= kMaxEscapeLevel && ((std::size_t{1} << level) - 1) < run) ++level;
+            if (level > kMaxEscapeLevel || ((std::size_t{1} << level) - 1) != run) continue;
             q = SkipSpace(text, q + run + 1);
             if (q >= text.size() || text[q] != ':') continue;
             q = SkipSpace(text, q + 1);
@@ -338,7 +340,8 @@ std::string MaskPatterns(std::string_view text) {
             pos = text.size();
             break;
         }
-        pos = valueEnd + 1;
+        // In text that is not JSON the closing quote may also open the next key.
+        pos = valueEnd;
     }
     out.append(text.substr(std::min(copied, text.size())));
     return out;

@@ -21,7 +21,7 @@ std::string MaskValue(std::string_view value);
 // stringified inside string values (any depth), escaped key names. Text that is not valid JSON —
 // a prefix before the packet, truncated text, stray quotes — is also scanned for "key":"value" at
 // every escaping level, and a value cut off by the end of the text is masked to the end.
-// Everything else is copied unchanged; masking masked text changes nothing.
+// Everything else is copied unchanged; masking masked JSON changes nothing.
 std::string MaskSecrets(std::string_view text);
 
 }  // namespace platform
