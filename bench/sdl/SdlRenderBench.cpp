@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlFrontend.h"
+#include "platform/sdl/SdlRenderer.h"
 
 using namespace platform::sdl;
 
@@ -60,11 +61,8 @@ const eng::Color kPawn[4] = {eng::Color::Hex(0xF8C21C), eng::Color::Hex(0x1E88E5
 
 // Background, board card with 15x15 cells, yards with slots, centre fan, 16 pawns, dice, four seat
 // panels with avatars and names, a title bar: about the local match screen.
-void DrawMatchScreen(SdlFrontend& f, bool texturedBackground, const std::vector<eng::TexturePtr>& pics,
-                     eng::Texture* gradient) {
-    eng::Renderer& r = f.Renderer();
-    auto& fonts = f.Fonts();
-    f.BeginFrame(eng::Color::Hex(0x121A3A));
+void DrawMatchScreen(eng::Renderer& r, eng::FontProvider& fonts, bool texturedBackground,
+                     const std::vector<eng::TexturePtr>& pics, eng::Texture* gradient) {
     if (texturedBackground)
         Quad(r, gradient, {0, 0, 720, 1280});
     else
@@ -134,26 +132,69 @@ void DrawMatchScreen(SdlFrontend& f, bool texturedBackground, const std::vector<
     if (auto title = fonts.Rasterize("Pass and play", 44, true))
         Quad(r, title.get(),
              {360 - title->Width() * 0.5f, 24, float(title->Width()), float(title->Height())});
-    f.EndFrame();
 }
 
+struct MatchArt {
+    std::vector<eng::TexturePtr> pics = {Disc(48, eng::Color::White()), Disc(64, eng::Color::White()),
+                                         Disc(128, eng::Color::Hex(0x9CA3AF))};
+    eng::TexturePtr gradient = VerticalGradient(1280, eng::Color::Hex(0x2A1B5C), eng::Color::Hex(0x121A3A));
+};
+
+// The headless front end: the CPU back end. Arg: 0 vertex-colour background, 1 textured background.
 void BM_LocalMatchScreen(benchmark::State& state) {
     Frontend fe;
     if (!fe.frontend) {
         state.SkipWithError("no headless frontend");
         return;
     }
-    std::vector<eng::TexturePtr> pics = {Disc(48, eng::Color::White()), Disc(64, eng::Color::White()),
-                                         Disc(128, eng::Color::Hex(0x9CA3AF))};
-    auto gradient = VerticalGradient(1280, eng::Color::Hex(0x2A1B5C), eng::Color::Hex(0x121A3A));
+    MatchArt art;
     bool textured = state.range(0) != 0;
-    DrawMatchScreen(*fe.frontend, textured, pics, gradient.get());  // uploads and text outside the timing
-    for (auto _ : state) DrawMatchScreen(*fe.frontend, textured, pics, gradient.get());
-    state.counters["submits/frame"] = benchmark::Counter(double(fe.frontend->Backend().GetStats().submits),
-                                                         benchmark::Counter::kAvgIterations);
-    state.SetLabel(textured ? "background as 1x1280 texture" : "background as vertex-colour gradient");
+    auto frame = [&] {
+        fe.frontend->BeginFrame(eng::Color::Hex(0x121A3A));
+        DrawMatchScreen(fe.frontend->Renderer(), fe.frontend->Fonts(), textured, art.pics,
+                        art.gradient.get());
+        fe.frontend->EndFrame();
+    };
+    frame();  // uploads and text outside the timing
+    auto before = fe.frontend->CpuBackend()->GetStats();
+    for (auto _ : state) frame();
+    auto after = fe.frontend->CpuBackend()->GetStats();
+    state.counters["triangles"] =
+        benchmark::Counter(double(after.triangles - before.triangles), benchmark::Counter::kAvgIterations);
+    state.counters["rects"] =
+        benchmark::Counter(double(after.rects - before.rects), benchmark::Counter::kAvgIterations);
+    state.SetLabel(textured ? "cpu, background texture" : "cpu, background vertex gradient");
 }
 BENCHMARK(BM_LocalMatchScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same screen through SdlRenderer on SDL's own software renderer, for comparison.
+void BM_LocalMatchScreenSdlSoftware(benchmark::State& state) {
+    Frontend fe;  // fonts
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!fe.frontend || !sdl) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    {
+        SdlRenderer backend(sdl, [](const std::string&) {});
+        MatchArt art;
+        auto frame = [&] {
+            SDL_SetRenderDrawColor(sdl, 0x12, 0x1A, 0x3A, 255);
+            SDL_RenderClear(sdl);
+            backend.BeginFrame();
+            DrawMatchScreen(backend, fe.frontend->Fonts(), false, art.pics, art.gradient.get());
+            backend.Flush();
+            SDL_RenderFlush(sdl);
+        };
+        frame();
+        for (auto _ : state) frame();
+        state.SetLabel("SDL software renderer, background vertex gradient");
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_LocalMatchScreenSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N textured 48x48 quads with alpha over a flat background, plus 20 text labels.
 void BM_TexturedQuadsAndText(benchmark::State& state) {
@@ -192,6 +233,7 @@ void BM_FullCanvasQuad(benchmark::State& state) {
         return;
     }
     auto gradient = VerticalGradient(1280, eng::Color::Hex(0x2A1B5C), eng::Color::Hex(0x121A3A));
+    auto picture = Disc(640, eng::Color::Hex(0xF59E0B));  // translucent corners, stretched x2
     int kind = int(state.range(0));
     auto frame = [&] {
         auto& r = fe.frontend->Renderer();
@@ -201,14 +243,16 @@ void BM_FullCanvasQuad(benchmark::State& state) {
             Quad(r, nullptr, {0, 0, 720, 1280}, eng::Color::Hex(0x2A1B5C), eng::Color::Hex(0x121A3A));
         if (kind == 2) Quad(r, gradient.get(), {0, 0, 720, 1280});
         if (kind == 3) Quad(r, nullptr, {0, 0, 720, 1280}, eng::Color(255, 255, 255, 30));
+        if (kind == 4) Quad(r, picture.get(), {0, 0, 720, 1280});
         fe.frontend->EndFrame();
     };
     frame();
     for (auto _ : state) frame();
-    static const char* names[] = {"flat opaque", "vertex gradient", "gradient texture", "flat translucent"};
+    static const char* names[] = {"flat opaque", "vertex gradient", "gradient texture", "flat translucent",
+                                  "picture stretched x2"};
     state.SetLabel(names[kind]);
 }
-BENCHMARK(BM_FullCanvasQuad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullCanvasQuad)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

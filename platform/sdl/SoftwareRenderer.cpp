@@ -390,30 +390,51 @@ void SoftwareRenderer::TexturedRect(float fx0, float fy0, float fx1, float fy1, 
         }
         return;
     }
-    // Bilinear: the column lookups are the same on every row.
+    // Bilinear in two passes: each row of the picture that is needed is first blended vertically
+    // (once per distinct source row), then every pixel needs one horizontal blend. The column
+    // lookups are the same on every row.
     columns.resize(size_t(n) * 2);
     weights.resize(size_t(n));
+    int cmin = t.width, cmax = 0;
     for (int i = 0; i < n; ++i) {
         float s = ClampF(s0 + float(i) * ds, -1.0f, float(t.width));
         float fs = std::floor(s);
         int c0 = int(fs);
         weights[size_t(i)] = uint16_t((s - fs) * 256.0f + 0.5f);
-        columns[size_t(i) * 2] = std::max(c0, 0);
-        columns[size_t(i) * 2 + 1] = std::min(c0 + 1, t.width - 1);
+        int a = std::max(c0, 0), b = std::min(c0 + 1, t.width - 1);
+        columns[size_t(i) * 2] = a;
+        columns[size_t(i) * 2 + 1] = b;
+        cmin = std::min(cmin, a);
+        cmax = std::max(cmax, b);
     }
+    rowColours.resize(size_t(cmax - cmin + 1));
+    uint32_t* mixed = rowColours.data() - cmin;  // indexed by texture column
+    int lastRow = -2;
+    uint32_t lastWeight = 0;
     for (int y = py0; y < py1; ++y) {
         float v = ClampF(t0 + float(y - py0) * dt, -1.0f, float(t.height));
         float fv = std::floor(v);
         int r0 = int(fv);
         uint32_t wv = uint32_t((v - fv) * 256.0f + 0.5f);
-        const uint32_t* row0 = &t.premultiplied[size_t(std::max(r0, 0)) * size_t(t.width)];
-        const uint32_t* row1 = &t.premultiplied[size_t(std::min(r0 + 1, t.height - 1)) * size_t(t.width)];
+        if (r0 != lastRow || wv != lastWeight) {
+            const uint32_t* row0 = &t.premultiplied[size_t(std::max(r0, 0)) * size_t(t.width)];
+            const uint32_t* row1 = &t.premultiplied[size_t(std::min(r0 + 1, t.height - 1)) * size_t(t.width)];
+            for (int c = cmin; c <= cmax; ++c) mixed[c] = Lerp(row0[c], row1[c], wv);
+            if (!tint.identity)
+                for (int c = cmin; c <= cmax; ++c)
+                    mixed[c] = t.white ? Scale(tint.premultiplied, mixed[c] >> 24) : tint.Apply(mixed[c]);
+            lastRow = r0;
+            lastWeight = wv;
+        }
+        if (cmin == cmax) {  // one picture column, e.g. a gradient strip: a plain row
+            FillRect(px0, y, px1, y + 1, mixed[cmin]);
+            continue;
+        }
         uint32_t* row = pixels + size_t(y) * size_t(stride) + px0;
         for (int i = 0; i < n; ++i) {
-            int c0 = columns[size_t(i) * 2], c1 = columns[size_t(i) * 2 + 1];
-            uint32_t ws = weights[size_t(i)];
-            uint32_t p = Lerp(Lerp(row0[c0], row0[c1], ws), Lerp(row1[c0], row1[c1], ws), wv);
-            row[i] = Over(t.white ? Scale(tint.premultiplied, p >> 24) : tint.Apply(p), row[i]);
+            uint32_t p =
+                Lerp(mixed[columns[size_t(i) * 2]], mixed[columns[size_t(i) * 2 + 1]], weights[size_t(i)]);
+            row[i] = Over(p, row[i]);
         }
     }
 }
@@ -518,7 +539,7 @@ void SoftwareRenderer::Triangle(const eng::Vertex& va, const eng::Vertex& vb, co
             FillRect(xs, py, xe, py + 1, flatPremultiplied);
             continue;
         }
-        float c[4], dc[4];
+        float c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
         if (!uniform)
             for (int k = 0; k < 4; ++k) {
                 c[k] = cg[k][2] + cg[k][0] * xc + cg[k][1] * yc;
