@@ -371,12 +371,12 @@ void SoftwareRenderer::TexturedRect(float fx0, float fy0, float fx1, float fy1, 
     float t0 = v0 * float(t.height) + (float(py0) + 0.5f - fy0) * dt - 0.5f;
     int n = px1 - px0;
 
-    bool exact = std::fabs(ds - 1.0f) < 1e-4f && std::fabs(dt - 1.0f) < 1e-4f &&
-                 std::fabs(s0 - std::round(s0)) < 1e-3f && std::fabs(t0 - std::round(t0)) < 1e-3f &&
-                 std::round(s0) >= 0 && std::round(s0) + float(n) <= float(t.width) && std::round(t0) >= 0 &&
+    // At one texel per pixel (text at its raster size, pictures at their own size) a fraction of a
+    // pixel in the position is dropped: the picture stays sharp instead of being filtered.
+    bool exact = std::fabs(ds - 1.0f) < 1e-4f && std::fabs(dt - 1.0f) < 1e-4f && std::round(s0) >= 0 &&
+                 std::round(s0) + float(n) <= float(t.width) && std::round(t0) >= 0 &&
                  std::round(t0) + float(py1 - py0) <= float(t.height);
     if (exact) {
-        // One texel per pixel: text at its raster size, pictures drawn at their own size.
         int sx = int(std::round(s0)), sy = int(std::round(t0));
         for (int y = py0; y < py1; ++y) {
             const uint32_t* src = &t.premultiplied[size_t(sy + y - py0) * size_t(t.width) + size_t(sx)];

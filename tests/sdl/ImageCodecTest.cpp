@@ -109,7 +109,9 @@ TEST(ImageCodec, WhatIsNotAPictureLogsOneLineAndDecodesToNothing) {
         ASSERT_EQ(logs.lines->size(), 1u);
         EXPECT_EQ(logs.Count(c.logSays), 1u) << logs.lines->front();
     }
-    EXPECT_EQ(codec.Decode(nullptr, 10), nullptr);
+    sdltest::LogRecorder logs;
+    EXPECT_EQ(SdlImageCodec(logs.Sink()).Decode(nullptr, 10), nullptr);
+    EXPECT_EQ(logs.lines->size(), 1u);
 }
 
 }  // namespace

@@ -392,6 +392,25 @@ TEST(CpuBackend, AxisAlignedQuadsTakeTheRectanglePathWithTheSameCoverage) {
     EXPECT_TRUE(Near(b.At(30, 30), kClear));
 }
 
+TEST(CpuBackend, PicturesAtTheirOwnSizeStaySharpAtFractionalPositions) {
+    sdltest::LogRecorder logs;
+    Backend b(Kind::Cpu, 200, 200, logs);
+    auto stripes = std::make_shared<eng::Texture>(4, 1);
+    for (int x = 0; x < 4; ++x) stripes->SetPixel(x, 0, eng::Color::White().WithAlpha(x % 2 ? 0 : 255));
+    for (float x : {100.0f, 100.3f, 99.7f}) {
+        SCOPED_TRACE(x);
+        b.Begin(kClear);
+        Quad(b.R(), stripes.get(), {x, 50.4f, 4, 1}, kRed);
+        b.End();
+        EXPECT_EQ(b.At(100, 50), kRed);
+        EXPECT_EQ(b.At(101, 50), kClear);
+        EXPECT_EQ(b.At(102, 50), kRed);
+        EXPECT_EQ(b.At(103, 50), kClear);
+        EXPECT_EQ(b.At(99, 50), kClear);
+        EXPECT_EQ(b.At(104, 50), kClear);
+    }
+}
+
 TEST(CpuBackend, ScaledTargetScalesDrawingAndClip) {
     sdltest::LogRecorder logs;
     Backend b(Kind::Cpu, 200, 200, logs, 2.0f);
