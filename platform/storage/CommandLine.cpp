@@ -97,6 +97,21 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                     error("--after must be a number of seconds (0 or more), got \"" + std::string(*v) + "\"");
                 }
             }
+        } else if (flag == "--local-match") {
+            if (auto v = value()) {
+                int n = 0;
+                if (ParseInt(*v, n) && n >= 2 && n <= 4) {
+                    cl.localMatchPlayers = n;
+                } else {
+                    error("--local-match must be 2, 3 or 4, got \"" + std::string(*v) + "\"");
+                }
+            }
+        } else if (flag == "--autoplay") {
+            if (inlineValue) {
+                error("--autoplay takes no value");
+            } else {
+                cl.autoplay = true;
+            }
         } else {
             Log::Warning("Command line: unknown option \"" + std::string(arg) + "\"");
             cl.unknown.emplace_back(arg);

@@ -9,14 +9,16 @@ namespace platform {
 struct AppSettings;
 
 struct CommandLine {
-    std::string settingsFile;            // --settings FILE (empty: the default file)
-    std::optional<std::string> dataDir;  // --data-dir DIR
-    std::optional<int> server;           // --server N, 0..4
-    bool headless = false;               // --headless
-    std::string screenshotFile;          // --screenshot FILE
-    std::optional<double> afterSeconds;  // --after SECONDS
-    std::vector<std::string> unknown;    // flags not listed above, as given
-    std::vector<std::string> errors;     // a missing or bad value, one line each
+    std::string settingsFile;              // --settings FILE (empty: the default file)
+    std::optional<std::string> dataDir;    // --data-dir DIR
+    std::optional<int> server;             // --server N, 0..4
+    bool headless = false;                 // --headless
+    std::string screenshotFile;            // --screenshot FILE
+    std::optional<double> afterSeconds;    // --after SECONDS
+    std::optional<int> localMatchPlayers;  // --local-match N, 2..4: open a pass-and-play match at once
+    bool autoplay = false;                 // --autoplay: play the open local match by itself
+    std::vector<std::string> unknown;      // flags not listed above, as given
+    std::vector<std::string> errors;       // a missing or bad value, one line each
 
     bool ok() const { return unknown.empty() && errors.empty(); }
 

@@ -1,0 +1,166 @@
+#include "app/App.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "app/AppScene.h"
+#include "app/AutoPlayer.h"
+#include "engine/Clock.h"
+#include "platform/log/DebugLog.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFrontend.h"
+#include "platform/sdl/SdlImageCodec.h"
+#include "platform/sdl/SdlSystemShell.h"
+#include "platform/sdl/SdlVibrator.h"
+#include "platform/storage/AppSettings.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PreferenceStore.h"
+#include "shell/Theme.h"
+
+namespace qirova {
+
+using platform::Log;
+
+struct App::Impl {
+    std::unique_ptr<platform::sdl::SdlFrontend> frontend;
+    std::unique_ptr<platform::sdl::SdlAudio> audio;
+    std::unique_ptr<platform::sdl::SdlVibrator> vibrator;
+    std::unique_ptr<platform::sdl::SdlSystemShell> system;
+    std::unique_ptr<platform::sdl::SdlImageCodec> codec;
+    std::unique_ptr<platform::PreferenceStore> prefs;
+    std::unique_ptr<platform::DataFolder> dataFolder;
+    std::unique_ptr<AppScene> appScene;
+    platform::AppSettings settings;
+};
+
+App::App() : impl(std::make_unique<Impl>()) {}
+App::~App() = default;
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+platform::sdl::LogSink ToDebugLog() {
+    return [](const std::string& line) { Log::Info(line); };
+}
+
+}  // namespace
+
+int App::Run(const platform::CommandLine& cl, double processStart) {
+    for (const auto& e : cl.errors) Log::Error("command line: " + e);
+    for (const auto& u : cl.unknown) Log::Warning("command line: unknown flag " + u);
+
+    auto loaded = platform::AppSettings::Load(cl);
+    if (!loaded) {
+        Log::Error("settings: " + loaded.error());
+        return 2;
+    }
+    impl->settings = std::move(loaded.value());
+    const platform::AppSettings& settings = impl->settings;
+    platform::DebugLog::Instance().SetEnabled(settings.isLogAllEnabled);
+
+    auto folder = platform::DataFolder::Open(settings.dataDir, settings.productName);
+    if (!folder) {
+        Log::Error("data folder: " + folder.error());
+        return 2;
+    }
+    impl->dataFolder = std::make_unique<platform::DataFolder>(std::move(folder.value()));
+    impl->prefs = std::make_unique<platform::PreferenceStore>(impl->dataFolder->Path());
+
+    bool screenshot = !cl.screenshotFile.empty();
+    platform::sdl::FrontendOptions fo;
+    fo.headless = cl.headless;
+    fo.title = settings.productName;
+    fo.log = ToDebugLog();
+    impl->frontend = platform::sdl::SdlFrontend::Create(fo);
+    if (!impl->frontend) {
+        Log::Error("no window or renderer could be made; try --headless");
+        return 3;
+    }
+    platform::sdl::AudioOptions ao;
+    ao.openDevice = !cl.headless;
+    ao.log = ToDebugLog();
+    impl->audio = std::make_unique<platform::sdl::SdlAudio>(ao);
+    impl->vibrator = std::make_unique<platform::sdl::SdlVibrator>(ToDebugLog(), !cl.headless);
+    impl->system = std::make_unique<platform::sdl::SdlSystemShell>(ToDebugLog());
+    impl->codec = std::make_unique<platform::sdl::SdlImageCodec>(ToDebugLog());
+
+    AppServices services;
+    services.prefs = impl->prefs.get();
+    services.audio = impl->audio.get();
+    services.vibrator = impl->vibrator.get();
+    services.system = impl->system.get();
+    services.imageCodec = impl->codec.get();
+    services.dataFolder = impl->dataFolder.get();
+    services.settings = &impl->settings;
+
+    impl->appScene = std::make_unique<AppScene>(settings, services);
+    eng::Scene& scene = impl->appScene->GetScene();
+    scene.SetRenderer(&impl->frontend->Renderer());
+    scene.SetFontProvider(&impl->frontend->Fonts());
+    scene.SetTextInputHost(&impl->frontend->TextInput());
+    impl->appScene->Start();
+    if (cl.localMatchPlayers) impl->appScene->StartLocalMatch(*cl.localMatchPlayers);
+    AutoPlayer* autoPlayer = nullptr;
+    if (cl.autoplay) autoPlayer = scene.Root().AddChild("AutoPlayer")->AddComponent<AutoPlayer>();
+
+    const double after = cl.afterSeconds.value_or(0.0);
+    const double step = 1.0 / 60.0;
+    double virtualTime = 0;
+    double last = Now();
+    bool first = true;
+    std::vector<eng::InputEvent> events;
+    int exitCode = 0;
+    for (;;) {
+        events.clear();
+        if (!impl->frontend->PollEvents(events)) break;
+        for (const auto& e : events) scene.QueueInput(e);
+
+        // screenshots and headless runs advance virtual time in fixed steps, as fast as they can
+        double now = Now();
+        double dt = (screenshot || cl.headless) ? step : std::min(now - last, 0.1);
+        last = now;
+
+        bool draw = !cl.headless || (screenshot && virtualTime + dt + 1e-9 >= after);
+        scene.SetRenderer(draw ? &impl->frontend->Renderer() : nullptr);
+        if (draw) impl->frontend->BeginFrame(theme::kBackgroundBottom);
+        scene.Frame(dt);
+        virtualTime += dt;
+        if (draw && screenshot && virtualTime + 1e-9 >= after) {
+            bool saved = impl->frontend->SaveScreenshot(cl.screenshotFile);
+            Log::Info(std::string(saved ? "screenshot written: " : "screenshot failed: ") +
+                      cl.screenshotFile);
+            exitCode = saved ? 0 : 4;
+            break;
+        }
+        if (draw) impl->frontend->EndFrame();
+        if (first && draw) {
+            first = false;
+            Log::Info("first frame drawn after " +
+                      std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms");
+        }
+        if (autoPlayer && autoPlayer->Finished()) {
+            Log::Info("autoplay: match finished after " + std::to_string(virtualTime) + " s of play");
+            break;
+        }
+        if (cl.headless && !screenshot && !autoPlayer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    Log::Info("peak memory " + std::to_string(PeakMemoryKb() / 1024) + " MB");
+    impl->appScene.reset();
+    return exitCode;
+}
+
+}  // namespace qirova

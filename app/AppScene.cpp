@@ -1,0 +1,109 @@
+#include "app/AppScene.h"
+
+#include "board/BoardScreens.h"
+#include "board/GameController.h"
+#include "board/GameStaticData.h"
+#include "board/LocalGamePlayPanel.h"
+#include "engine/Node.h"
+#include "platform/log/DebugLog.h"
+#include "shell/AssetOfGame.h"
+#include "shell/Loader.h"
+#include "shell/LogViewer.h"
+#include "shell/MenuScreen.h"
+#include "shell/MessagePanel.h"
+#include "shell/MyExtension.h"
+#include "shell/ShellScreens.h"
+#include "shell/SoundManager.h"
+#include "shell/Theme.h"
+#include "shell/UIManager.h"
+#include "shell/UtilityManager.h"
+#include "shell/Widgets.h"
+
+namespace qirova {
+
+namespace {
+
+// The registry holds the persistent record; it lives as long as the scene.
+struct AssetHolder : eng::Component {
+    explicit AssetHolder(platform::PreferenceStore* prefs) : asset(prefs) {}
+    AssetOfGame asset;
+};
+
+SERVER ServerFrom(int value) {
+    if (value < 0 || value > 4) return SERVER::Production;
+    return SERVER(value);
+}
+
+}  // namespace
+
+AppScene::AppScene(const platform::AppSettings& settings, AppServices services)
+    : scene({theme::kCanvasWidth, theme::kCanvasHeight}) {
+    eng::Node& root = scene.Root();
+    eng::Node* registryNode = root.AddChild("UIManager");
+    registryNode->Stretch();
+    registry = registryNode->AddComponent<UIManager>();
+    registry->services = services;
+    registry->server = ServerFrom(settings.server);
+    registry->isLogAllEnabled = settings.isLogAllEnabled;
+
+    registry->assetOfGame = &registryNode->AddComponent<AssetHolder>(services.prefs)->asset;
+
+    eng::Node* servicesNode = registryNode->AddChild("Services");
+    registry->soundManager = BuildSoundManager(*servicesNode);
+    BuildUtilityManager(*servicesNode);
+
+    registry->backgroundImage = widgets::MakeBackground(*registryNode);
+    eng::Node* screenRoot = registryNode->AddChild("Screens");
+    screenRoot->Stretch();
+    registry->screenRoot = screenRoot;
+    registry->downloadSpinnerTemplate = [](eng::Node& parent) { return widgets::MakeDownloadSpinner(parent); };
+
+    // screens first, overlays last so that they draw in front
+    registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);
+    registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
+    registry->menuScreen = BuildMenuScreen(*screenRoot);
+    registry->messagePanel = BuildMessagePanel(*screenRoot);
+    registry->loader = BuildLoader(*screenRoot);
+    registry->logViewer = BuildLogViewer(root);
+}
+
+AppScene::~AppScene() {
+    if (UIManager::instance == registry) UIManager::instance = nullptr;
+}
+
+void AppScene::Start() {
+    scene.Start();
+    // the road through the splash and home screens comes with those screens
+    if (!registry->splashScreen && !registry->homeScreen) MyExtension::Open(registry->localGamePlay);
+}
+
+std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
+    std::vector<std::pair<std::string, eng::Component*>> out;
+    auto add = [&out](const char* name, eng::Component* c) {
+        if (c) out.emplace_back(name, c);
+    };
+    add("localGamePlay", registry->localGamePlay);
+    add("LocalGameScreen", registry->LocalGameScreen);
+    add("menuScreen", registry->menuScreen);
+    add("messagePanel", registry->messagePanel);
+    add("loader", registry->loader);
+    add("logViewer", registry->logViewer);
+    return out;
+}
+
+bool AppScene::StartLocalMatch(int players) {
+    if (players < 2 || players > 4 || !registry->LocalGameScreen) {
+        platform::Log::Warning("local match: needs 2 to 4 players, got " + std::to_string(players));
+        return false;
+    }
+    GameStaticData::playerCount = players;
+    GameStaticData::gamesType = GamesType::LocalMultiplayer;
+    GameStaticData::playersName.clear();
+    static const char* names[4] = {"Asha", "Ravi", "Meera", "Kabir"};
+    for (int i = 0; i < players; ++i) GameStaticData::playersName.push_back(names[i]);
+    MyExtension::Close(registry->localGamePlay);
+    MyExtension::Open(registry->LocalGameScreen);
+    return true;
+}
+
+}  // namespace qirova

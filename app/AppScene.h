@@ -1,0 +1,43 @@
+#pragma once
+// Builds the one scene of the app: the registry, the backdrop, every screen and the overlays,
+// with the services of whatever front end runs it (the window, headless, or a test).
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "platform/storage/AppSettings.h"
+#include "shell/AppServices.h"
+
+namespace qirova {
+
+class UIManager;
+
+class AppScene {
+public:
+    AppScene(const platform::AppSettings& settings, AppServices services);
+    ~AppScene();
+    AppScene(const AppScene&) = delete;
+    AppScene& operator=(const AppScene&) = delete;
+
+    eng::Scene& GetScene() { return scene; }
+    UIManager& Registry() { return *registry; }
+
+    // Shows the tree; the registry runs its start steps. While there is no splash screen
+    // the pass-and-play setup opens directly.
+    void Start();
+
+    // Every screen or overlay the registry holds, with its slot name.
+    std::vector<std::pair<std::string, eng::Component*>> Screens() const;
+
+    // Starts a pass-and-play match for the given players without the setup panel
+    // (demo, screenshots and benchmarks).
+    bool StartLocalMatch(int players);
+
+private:
+    eng::Scene scene;
+    UIManager* registry = nullptr;
+};
+
+}  // namespace qirova
