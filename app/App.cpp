@@ -151,7 +151,7 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
             Log::Info("first frame drawn after " +
                       std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms");
         }
-        if (autoPlayer && autoPlayer->Finished()) {
+        if (autoPlayer && autoPlayer->Finished() && !screenshot) {
             Log::Info("autoplay: match finished after " + std::to_string(virtualTime) + " s of play");
             break;
         }
