@@ -13,6 +13,7 @@ class SystemShell;
 class PreferenceStore;
 class DataFolder;
 struct AppSettings;
+class HttpClient;
 }  // namespace platform
 
 namespace qirova {
@@ -25,6 +26,8 @@ struct AppServices {
     eng::ImageCodec* imageCodec = nullptr;
     const platform::DataFolder* dataFolder = nullptr;
     const platform::AppSettings* settings = nullptr;
+    // Picture downloads; the utility service polls it every frame, and makes its own when null.
+    platform::HttpClient* http = nullptr;
 };
 
 }  // namespace qirova

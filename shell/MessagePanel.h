@@ -1,6 +1,7 @@
 #pragma once
 // The one message popup: plain messages with "Ok" and yes/no confirmations. A new message
 // replaces the text and the button actions of the one on display.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,9 +28,15 @@ public:
 
     void DisplayMessage(const std::string& text);
     void DisplayMessage(const std::string& text, std::function<void()> callback);
+    // A null text shows as empty.
+    void DisplayMessage(const char* text) { DisplayMessage(std::string(text ? text : "")); }
+    void DisplayMessage(const char* text, std::function<void()> callback) {
+        DisplayMessage(std::string(text ? text : ""), std::move(callback));
+    }
     void DisplayConfirmationMessage(const std::string& text, std::function<void(bool)> callback);
-    void DisplayConfirmationMessage(const std::string& titleText, const std::string& text, const std::string& positiveText,
-                                    const std::string& negativeText, std::function<void(bool)> callback);
+    void DisplayConfirmationMessage(const std::string& titleText, const std::string& text,
+                                    const std::string& positiveText, const std::string& negativeText,
+                                    std::function<void(bool)> callback);
 
     void SetActionForOkButton(std::function<void()> callback);
     void SetNormalMessageButtons();
@@ -38,8 +45,18 @@ public:
     void RebuildLayout();
     static eng::Text* GetButtonTextComponent(eng::Button* b);
 
+    void Hide();
+    bool IsShown() const;
+
 protected:
     void OnEnable() override;
+
+private:
+    // Runs a button's action and hides the panel, unless the action put up a new message.
+    void RunThenHide(const std::function<void()>& action);
+    void PrepareButtons(const std::string& yes, const std::string& no);
+    void BringToFront();
+    uint64_t generation = 0;  // counts the messages put up
 };
 
 }  // namespace qirova

@@ -9,8 +9,10 @@ namespace qirova {
 class MonoTemplate : public eng::Component {
 public:
     static UIManager* GetUIManager() { return UIManager::instance; }
-#define QIROVA_SLOT(Getter, Type, slot) \
-    static Type* Getter() { return UIManager::instance ? UIManager::instance->slot : nullptr; }
+#define QIROVA_SLOT(Getter, Type, slot)                                   \
+    static Type* Getter() {                                               \
+        return UIManager::instance ? UIManager::instance->slot : nullptr; \
+    }
     QIROVA_SLOT(OTPScreen, OTP, OTPScreen)
     QIROVA_SLOT(NoticeScreen, Notice, notice)
     QIROVA_SLOT(LoaderScreen, Loader, loader)

@@ -20,7 +20,9 @@ struct MyExtension {
     static void Close(eng::Node* node) {
         if (node) node->SetActive(false);
     }
-    static bool IsShown(const eng::Component* component) { return component && component->GetNode().ActiveInHierarchy(); }
+    static bool IsShown(const eng::Component* component) {
+        return component && component->GetNode().ActiveInHierarchy();
+    }
     // value / roundTo rounded half to even, times roundTo
     static float RoundTo(float value, float roundToValue) {
         return float(std::nearbyint(double(value) / double(roundToValue))) * roundToValue;

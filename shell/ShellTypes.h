@@ -2,7 +2,16 @@
 // Values shared by every subsystem: game kinds, board quarters, square kinds, server choice.
 namespace qirova {
 
-enum class GamesType { Tournament = 0, Player2 = 1, Player3 = 2, Player4 = 3, QuickPlay = 4, LocalMultiplayer = 5, WithComputer = 6, Private = 7 };
+enum class GamesType {
+    Tournament = 0,
+    Player2 = 1,
+    Player3 = 2,
+    Player4 = 3,
+    QuickPlay = 4,
+    LocalMultiplayer = 5,
+    WithComputer = 6,
+    Private = 7
+};
 
 enum class PathType { topRight = 0, topLeft = 1, bottomRight = 2, bottomLeft = 3, none = 4 };
 

@@ -13,8 +13,24 @@ class SoundManager : public eng::Component {
 public:
     // Audio sources, one per cue.
     enum Source {
-        Attention, DiceClick, DiceMovement, MyTurn, OpponentTurn, InHome, gameStart, StarSafe, firstStepSound,
-        skipStepSound, TokenKill, TokenMove, Winning, bubbleClick, Fold, newsnd17, Raise, SourceCount
+        Attention,
+        DiceClick,
+        DiceMovement,
+        MyTurn,
+        OpponentTurn,
+        InHome,
+        gameStart,
+        StarSafe,
+        firstStepSound,
+        skipStepSound,
+        TokenKill,
+        TokenMove,
+        Winning,
+        bubbleClick,
+        Fold,
+        newsnd17,
+        Raise,
+        SourceCount
     };
 
     void DiceMovementSoundOnce();
@@ -34,6 +50,9 @@ public:
 
     bool IsPlaying(Source s) const;
     float Volume(Source s) const;
+    // Sets every source's volume from "Sound" again, as showing the manager does.
+    void RefreshVolumes();
+    static const char* SourceName(Source s);
 
 protected:
     void Awake() override;
@@ -42,6 +61,8 @@ protected:
 private:
     bool SoundOn() const;
     void PlayOnce(Source s);
+    void EnsureLoaded();
+    platform::AudioOutput* loadedInto = nullptr;
     platform::ClipId clips[SourceCount] = {};
     float volumes[SourceCount] = {};
     std::vector<Source> allAudios;

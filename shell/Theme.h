@@ -15,7 +15,7 @@ constexpr Color kBackgroundTop = Color::Hex(0x2A1B5C);
 constexpr Color kBackgroundBottom = Color::Hex(0x121A3A);
 constexpr Color kPanel = Color(255, 255, 255, 26);  // white at ~10 %
 constexpr Color kPanelStrong = Color(255, 255, 255, 40);
-constexpr Color kScrim = Color(0, 0, 0, 153);        // 60 % black
+constexpr Color kScrim = Color(0, 0, 0, 153);  // 60 % black
 constexpr Color kCard = Color::Hex(0xFFFFFF);
 constexpr Color kGoldLight = Color::Hex(0xFFC83D);
 constexpr Color kGoldDark = Color::Hex(0xF59E0B);
@@ -29,7 +29,8 @@ constexpr Color kTextOnLightSecondary = Color(31, 41, 55, 179);
 constexpr Color kDivider = Color(255, 255, 255, 30);
 
 // pawn colours by colour index: yellow, blue, red, green
-constexpr Color kPawnColors[4] = {Color::Hex(0xF8C21C), Color::Hex(0x1E88E5), Color::Hex(0xE53935), Color::Hex(0x2E9E44)};
+constexpr Color kPawnColors[4] = {Color::Hex(0xF8C21C), Color::Hex(0x1E88E5), Color::Hex(0xE53935),
+                                  Color::Hex(0x2E9E44)};
 
 // type
 constexpr float kTitle = 44, kSection = 32, kBody = 26, kCaption = 22, kBigNumber = 72;

@@ -1,6 +1,8 @@
 #pragma once
 // The screen registry: the one object that holds every screen, the overlays, the signed-in
 // user's record and the shared services. Screens reach each other only through it.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
@@ -11,6 +13,8 @@
 namespace eng {
 class Node;
 class Image;
+class Text;
+class InputField;
 }  // namespace eng
 
 namespace qirova {
@@ -58,6 +62,34 @@ class SoundManager;
 class AssetOfGame;
 class MenuScreen;
 class LogViewer;
+class EventSocket;
+
+// The places that show the user's picture and name, and the leaderboard banners. Each screen that
+// owns one fills it in when it is built; empty ones are skipped.
+struct UserPlaces {
+    eng::Image* homePlayerPicture = nullptr;         // home screen's player card
+    eng::Image* profileScreenPicture = nullptr;      // profile screen
+    eng::Image* tournamentPlayerPicture = nullptr;   // tournament list's player card
+    eng::Image* searchTwoPlayerPicture = nullptr;    // the user on the two-, three- and four-player
+    eng::Image* searchThreePlayerPicture = nullptr;  // opponent search panels
+    eng::Image* searchFourPlayerPicture = nullptr;
+    eng::Text* homePlayerName = nullptr;
+    eng::InputField* profileEditorName = nullptr;
+    eng::Text* profileScreenName = nullptr;
+    eng::Text* tournamentPlayerName = nullptr;
+    eng::Image* lastMonthBanner = nullptr;  // leaderboard
+    eng::Image* currentMonthBanner = nullptr;
+};
+
+// Calls into screens of other subsystems that the registry makes; each stays empty until the
+// screen that answers it exists.
+struct RegistryCalls {
+    std::function<void()> leaveRoomDoneforTournament;  // online match screen
+    std::function<void()> hideTournamentMessage;       // tournament list
+    // tournament timer screen; the StartTimerData payload as JSON object text
+    std::function<void(const std::string& startTimerData)> setTimerforTournament;
+    std::function<void()> signOutGoogle;  // sign-in screen's OnSignOut
+};
 
 class UIManager : public eng::Component {
 public:
@@ -115,6 +147,14 @@ public:
     eng::Node* screenRoot = nullptr;
     eng::Node* backgroundImage = nullptr;
     AppServices services;
+    // Makes the small spinner placed over a picture while it downloads; the themed one when empty.
+    std::function<eng::Node*(eng::Node& parent)> downloadSpinnerTemplate;
+    // The session's root socket, for the registry's broadcasts; set by the session.
+    EventSocket* rootSocket = nullptr;
+    // Starts the socket session (Lobby.ConnectToSocket) when the registry is first shown; app sets it.
+    std::function<void()> onStartSession;
+    RegistryCalls calls;
+    UserPlaces places;
 
     // ---- run-time state ----
     bool isUploadImage = false;
@@ -133,13 +173,58 @@ public:
     void SetProfilePic(int value);
     const std::string& Username() const { return username; }
     void SetUsername(const std::string& value);
+    // Reading gives the default picture; setting shows the picture in every place of the user's picture.
+    eng::SpriteRef uploadimageProfilePic() const;
+    void SetUploadimageProfilePic(eng::SpriteRef picture);
+    // Reading gives the default banner; setting shows it on both leaderboard banners.
+    eng::SpriteRef uploadBanner() const;
+    void SetUploadBanner(eng::SpriteRef picture);
+
+    // Broadcasts of the registry on the root socket.
+    void OnConnected(bool b);
+    void SubscribeEvents();
+    void UnSubscribe();
+    void maxPlayerReachedResponse(const std::string& packet);
+    void tourStartTimerResponse(const std::string& packet);
+    void ForceLogoutUser(const std::string& packet);
+
+    // Showing and hiding a slot whose class the shell does not know: the screen is found in the
+    // scene by its address. Code that knows the class uses MyExtension directly.
+    template <class T>
+    void OpenSlot(T* slot) {
+        SetSlotShown(static_cast<const void*>(slot), true);
+    }
+    template <class T>
+    void CloseSlot(T* slot) {
+        SetSlotShown(static_cast<const void*>(slot), false);
+    }
+    template <class T>
+    bool IsSlotShown(T* slot) const {
+        return SlotShown(static_cast<const void*>(slot));
+    }
+    // The component a slot points at, looked up in the scene; null for an empty slot.
+    eng::Component* FindSlotComponent(const void* slot) const;
+
+    bool IsDuplicate() const { return duplicate; }
 
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    void SetSlotShown(const void* slot, bool shown);
+    bool SlotShown(const void* slot) const;
+    void ShowUserPicture(const eng::SpriteRef& picture);
+    void SignOut();
+
+    // Socket handlers check this before touching the registry, so a late broadcast after the
+    // registry is gone does nothing.
+    std::shared_ptr<int> life = std::make_shared<int>(0);
     bool firstShown = false;
+    bool subscribed = false;
+    bool listening = false;
     bool duplicate = false;
     int profilePic = 0;
     std::string username;
