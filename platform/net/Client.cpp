@@ -435,9 +435,4 @@ void Client::Log(const std::string& line) const {
     if (options_.log) options_.log(line);
 }
 
-std::unique_ptr<Connection> MakeConnection(const std::string& url, Options options) {
-    auto factory = MakeWebSocketFactory(options);
-    return std::make_unique<Client>(url, std::move(options), std::move(factory));
-}
-
 }  // namespace net

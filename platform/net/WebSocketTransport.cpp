@@ -1,12 +1,16 @@
 // The only file that sees Boost.Beast: WebSocket over TCP or TLS, serviced by polling.
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "platform/net/Client.h"
 #include "platform/net/Transport.h"
 
 namespace net {
@@ -86,7 +91,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     using Next = std::conditional_t<kTls, beast::ssl_stream<Lowest>, Lowest>;
 
 public:
-    Session(asio::io_context& io, ssl::context& tls, Url url, TransportEvents events, std::size_t maxFrame)
+    Session(asio::io_context& io, ssl::context* tls, Url url, TransportEvents events, std::size_t maxFrame)
         : io_(io),
           url_(std::move(url)),
           events_(std::move(events)),
@@ -152,9 +157,9 @@ public:
     }
 
 private:
-    static websocket::stream<Next> MakeStream(asio::io_context& io, ssl::context& tls) {
+    static websocket::stream<Next> MakeStream(asio::io_context& io, ssl::context* tls) {
         if constexpr (kTls)
-            return websocket::stream<Next>(io, tls);
+            return websocket::stream<Next>(io, *tls);
         else
             return websocket::stream<Next>(io);
     }
@@ -258,7 +263,18 @@ private:
         if (!aborted_) Read();
     }
 
+    // While frames queue up behind a write, hold partial segments back so the server gets them
+    // in a few large reads instead of one per frame; released as soon as the queue drains.
+    void Cork(bool on) {
+        if (corked_ == on) return;
+        corked_ = on;
+        const int value = on ? 1 : 0;
+        setsockopt(beast::get_lowest_layer(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value,
+                   sizeof value);
+    }
+
     void Write() {
+        if (writes_.size() > 1) Cork(true);
         writing_ = true;
         ws_.async_write(asio::buffer(writes_.front()),
                         [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnWrite(ec); });
@@ -269,10 +285,9 @@ private:
         if (aborted_) return;
         if (ec) return;  // the pending read reports the failure
         writes_.pop_front();
-        if (!writes_.empty())
-            Write();
-        else if (closing_)
-            CloseHandshake();
+        if (!writes_.empty()) return Write();
+        Cork(false);
+        if (closing_) CloseHandshake();
     }
 
     void CloseHandshake() {
@@ -318,6 +333,7 @@ private:
     bool discarding_ = false;
     bool opened_ = false;
     bool writing_ = false;
+    bool corked_ = false;
     bool closing_ = false;
     bool detached_ = false;  // no more events
     bool aborted_ = false;   // socket closed
@@ -343,30 +359,20 @@ private:
 class WebSocketFactory final : public TransportFactory {
 public:
     explicit WebSocketFactory(const Options& options)
-        : tls_(ssl::context::tls_client), maxFrame_(options.maxFrameBytes) {
-        SSL_CTX_set_min_proto_version(tls_.native_handle(), TLS1_2_VERSION);
-        tls_.set_verify_mode(ssl::verify_peer);
-        error_code ec;
-        if (options.useSystemTrustStore) {
-            tls_.set_default_verify_paths(ec);
-            if (ec && options.log) options.log("socket.io: system trust store not loaded: " + ec.message());
-        }
-        if (!options.extraCaFile.empty()) {
-            tls_.load_verify_file(options.extraCaFile, ec);
-            if (ec && options.log)
-                options.log("socket.io: CA file " + options.extraCaFile + " not loaded: " + ec.message());
-        }
-    }
+        : maxFrame_(options.maxFrameBytes),
+          useSystemTrust_(options.useSystemTrustStore),
+          extraCaFile_(options.extraCaFile),
+          log_(options.log) {}
 
     std::unique_ptr<Transport> Connect(const Url& url, TransportEvents events) override {
         std::shared_ptr<SessionBase> session;
         bool resolving = false;
         if (url.secure) {
-            auto s = std::make_shared<Session<true>>(io_, tls_, url, std::move(events), maxFrame_);
+            auto s = std::make_shared<Session<true>>(io_, &Tls(), url, std::move(events), maxFrame_);
             resolving = s->Start();
             session = s;
         } else {
-            auto s = std::make_shared<Session<false>>(io_, tls_, url, std::move(events), maxFrame_);
+            auto s = std::make_shared<Session<false>>(io_, nullptr, url, std::move(events), maxFrame_);
             resolving = s->Start();
             session = s;
         }
@@ -383,6 +389,24 @@ public:
     }
 
 private:
+    // Made on first use: setting up OpenSSL costs tens of milliseconds a plain ws:// never needs.
+    ssl::context& Tls() {
+        if (tls_) return *tls_;
+        tls_.emplace(ssl::context::tls_client);
+        SSL_CTX_set_min_proto_version(tls_->native_handle(), TLS1_2_VERSION);
+        tls_->set_verify_mode(ssl::verify_peer);
+        error_code ec;
+        if (useSystemTrust_) {
+            tls_->set_default_verify_paths(ec);
+            if (ec && log_) log_("socket.io: system trust store not loaded: " + ec.message());
+        }
+        if (!extraCaFile_.empty()) {
+            tls_->load_verify_file(extraCaFile_, ec);
+            if (ec && log_) log_("socket.io: CA file " + extraCaFile_ + " not loaded: " + ec.message());
+        }
+        return *tls_;
+    }
+
     void Wait(std::chrono::duration<double> wait) {
         using clock = std::chrono::steady_clock;
         const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(wait);
@@ -415,8 +439,11 @@ private:
     }
 
     // Declared before the io_context so sessions still queued in it die first.
-    ssl::context tls_;
+    std::optional<ssl::context> tls_;
     std::size_t maxFrame_;
+    bool useSystemTrust_;
+    std::string extraCaFile_;
+    std::function<void(const std::string&)> log_;
     std::vector<std::weak_ptr<SessionBase>> resolving_;
     asio::io_context io_{1};
 };
@@ -425,6 +452,11 @@ private:
 
 std::unique_ptr<TransportFactory> MakeWebSocketFactory(const Options& options) {
     return std::make_unique<WebSocketFactory>(options);
+}
+
+std::unique_ptr<Connection> MakeConnection(const std::string& url, Options options) {
+    auto factory = MakeWebSocketFactory(options);
+    return std::make_unique<Client>(url, std::move(options), std::move(factory));
 }
 
 }  // namespace net
