@@ -106,12 +106,18 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     services.dataFolder = impl->dataFolder.get();
     services.settings = &impl->settings;
 
+    auto ms = [processStart] {
+        return std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms";
+    };
+    Log::Debug("start-up: front end ready after " + ms());
     impl->appScene = std::make_unique<AppScene>(settings, services);
+    Log::Debug("start-up: scene built after " + ms());
     eng::Scene& scene = impl->appScene->GetScene();
     scene.SetRenderer(&impl->frontend->Renderer());
     scene.SetFontProvider(&impl->frontend->Fonts());
     scene.SetTextInputHost(&impl->frontend->TextInput());
     impl->appScene->Start();
+    Log::Debug("start-up: scene started after " + ms());
     if (cl.localMatchPlayers) impl->appScene->StartLocalMatch(*cl.localMatchPlayers);
     AutoPlayer* autoPlayer = nullptr;
     if (cl.autoplay) autoPlayer = scene.Root().AddChild("AutoPlayer")->AddComponent<AutoPlayer>();
@@ -138,6 +144,11 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
         if (draw) impl->frontend->BeginFrame(theme::kBackgroundBottom);
         scene.Frame(dt);
         virtualTime += dt;
+        if (first && draw) {
+            first = false;
+            Log::Info("first frame drawn after " +
+                      std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms");
+        }
         if (draw && screenshot && virtualTime + 1e-9 >= after) {
             bool saved = impl->frontend->SaveScreenshot(cl.screenshotFile);
             Log::Info(std::string(saved ? "screenshot written: " : "screenshot failed: ") +
@@ -146,11 +157,6 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
             break;
         }
         if (draw) impl->frontend->EndFrame();
-        if (first && draw) {
-            first = false;
-            Log::Info("first frame drawn after " +
-                      std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms");
-        }
         if (autoPlayer && autoPlayer->Finished() && !screenshot) {
             Log::Info("autoplay: match finished after " + std::to_string(virtualTime) + " s of play");
             break;

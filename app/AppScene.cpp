@@ -56,7 +56,9 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services)
     eng::Node* screenRoot = registryNode->AddChild("Screens");
     screenRoot->Stretch();
     registry->screenRoot = screenRoot;
-    registry->downloadSpinnerTemplate = [](eng::Node& parent) { return widgets::MakeDownloadSpinner(parent); };
+    registry->downloadSpinnerTemplate = [](eng::Node& parent) {
+        return widgets::MakeDownloadSpinner(parent);
+    };
 
     // screens first, overlays last so that they draw in front
     registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);

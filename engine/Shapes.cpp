@@ -2,16 +2,98 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace eng {
+
+namespace {
+
+// One helper thread shares big rasterisations with the caller: art drawn by code is the bulk
+// of start-up. Each job writes disjoint rows and only calls pure shape functions.
+class RowSplitter {
+public:
+    static RowSplitter& Instance() {
+        static RowSplitter splitter;
+        return splitter;
+    }
+    // Runs work(from, to) over [0, rows), the helper taking the second half.
+    void Run(int rows, const std::function<void(int, int)>& work) {
+        if (!worker.joinable() || rows < 2) {
+            work(0, rows);
+            return;
+        }
+        int mid = rows / 2;
+        {
+            std::lock_guard lock(mutex);
+            job = &work;
+            jobFrom = mid;
+            jobTo = rows;
+            pending = true;
+        }
+        wake.notify_one();
+        work(0, mid);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return !pending; });
+    }
+
+private:
+    RowSplitter() {
+        if (std::thread::hardware_concurrency() > 1) worker = std::thread([this] { Loop(); });
+    }
+    ~RowSplitter() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+    void Loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending || stopping; });
+            if (stopping) return;
+            const std::function<void(int, int)>* w = job;
+            int from = jobFrom, to = jobTo;
+            lock.unlock();
+            (*w)(from, to);
+            lock.lock();
+            pending = false;
+            done.notify_one();
+        }
+    }
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    const std::function<void(int, int)>* job = nullptr;
+    int jobFrom = 0, jobTo = 0;
+    bool pending = false, stopping = false;
+};
+
+constexpr int kParallelPixels = 48 * 48;
+
+}  // namespace
 
 PixelCanvas::PixelCanvas(int w, int h)
     : width(std::max(1, w)), height(std::max(1, h)), rgba(size_t(width) * height * 4, 0.0f) {}
 
 void PixelCanvas::Blend(int x, int y, Color c, float coverage) {
     if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0) return;
-    float a = (c.a / 255.0f) * std::min(coverage, 1.0f);
     float* p = &rgba[(size_t(y) * width + x) * 4];
+    if (c.a == 255 && coverage >= 1.0f) {
+        constexpr float k = 1.0f / 255.0f;
+        p[0] = c.r * k;
+        p[1] = c.g * k;
+        p[2] = c.b * k;
+        p[3] = 1.0f;
+        return;
+    }
+    float a = (c.a / 255.0f) * std::min(coverage, 1.0f);
     p[0] = c.r / 255.0f * a + p[0] * (1 - a);
     p[1] = c.g / 255.0f * a + p[1] * (1 - a);
     p[2] = c.b / 255.0f * a + p[2] * (1 - a);
@@ -20,13 +102,30 @@ void PixelCanvas::Blend(int x, int y, Color c, float coverage) {
 
 void PixelCanvas::FillSdf(const std::function<float(float, float)>& sdf,
                           const std::function<Color(float, float)>& color) {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float cx = x + 0.5f, cy = y + 0.5f;
-            float d = sdf(cx, cy);
-            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            if (coverage > 0) Blend(x, y, color(cx, cy), coverage);
-        }
+    // Tiles whose centre is far outside (or inside) the shape are skipped (or filled) without
+    // sampling every pixel; the margin allows distance estimates up to twice too small.
+    constexpr int kTile = 8;
+    constexpr float kMargin = 2.0f * 0.7072f * kTile + 1.0f;
+    const int tileRows = (height + kTile - 1) / kTile;
+    auto rows = [&](int fromTile, int toTile) {
+        for (int ty = fromTile * kTile; ty < std::min(height, toTile * kTile); ty += kTile)
+            for (int tx = 0; tx < width; tx += kTile) {
+                int x1 = std::min(width, tx + kTile), y1 = std::min(height, ty + kTile);
+                float dc = sdf(0.5f * float(tx + x1), 0.5f * float(ty + y1));
+                if (dc > kMargin) continue;
+                bool inside = dc < -kMargin;
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        float cx = x + 0.5f, cy = y + 0.5f;
+                        float coverage = inside ? 1.0f : std::clamp(0.5f - sdf(cx, cy), 0.0f, 1.0f);
+                        if (coverage > 0) Blend(x, y, color(cx, cy), coverage);
+                    }
+            }
+    };
+    if (width * height >= kParallelPixels)
+        RowSplitter::Instance().Run(tileRows, rows);
+    else
+        rows(0, tileRows);
 }
 
 void PixelCanvas::FillSdf(const std::function<float(float, float)>& sdf, Color color) {
@@ -43,7 +142,8 @@ float SdRoundedRect(float px, float py, Rect r, float radius) {
 }
 
 float SdCircle(float px, float py, Vec2 c, float radius) {
-    return std::hypot(px - c.x, py - c.y) - radius;
+    float dx = px - c.x, dy = py - c.y;
+    return std::sqrt(dx * dx + dy * dy) - radius;
 }
 
 float SdPolygon(float px, float py, const std::vector<Vec2>& v) {
@@ -117,9 +217,8 @@ TexturePtr PixelCanvas::ToTexture() const {
     std::vector<uint8_t> out(rgba.size());
     for (size_t i = 0; i < rgba.size(); i += 4) {
         float a = rgba[i + 3];
-        auto un = [a](float v) {
-            return uint8_t(std::clamp(a > 1e-6f ? v / a : 0.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
-        };
+        float inv = a > 1e-6f ? 1.0f / a : 0.0f;
+        auto un = [inv](float v) { return uint8_t(std::clamp(v * inv, 0.0f, 1.0f) * 255.0f + 0.5f); };
         out[i] = un(rgba[i]);
         out[i + 1] = un(rgba[i + 1]);
         out[i + 2] = un(rgba[i + 2]);

@@ -290,6 +290,12 @@ void Text::Draw(DrawContext& ctx) {
         blockTop = r.y + l.extent.y;
     float scale = ctx.fonts->RasterScale();
     if (scale <= 0) scale = 1;
+    if (scale != cachedRasterScale) {
+        // a resized window changes the glyph resolution: make the textures again
+        for (auto& line : const_cast<std::vector<Line>&>(l.lines))
+            for (auto& seg : line.segments) seg.texture.reset();
+        cachedRasterScale = scale;
+    }
     float y = blockTop;
     for (auto& line : const_cast<std::vector<Line>&>(l.lines)) {
         float x0 = col == 0 ? r.x : col == 1 ? r.x + (r.w - line.width) * 0.5f : r.x + r.w - line.width;

@@ -92,6 +92,7 @@ private:
     bool cachedBold = false, cachedWrap = true, cachedRich = true, cachedBestFit = false;
     Color cachedColor;
     FontProvider* cachedFonts = nullptr;
+    float cachedRasterScale = 0;  // segment textures were made at this scale
     LayoutResult layout;
 };
 
