@@ -101,7 +101,7 @@ Loader* BuildLoader(Node& screenRoot) {
 }
 
 MenuScreen* BuildMenuScreen(Node& parent) {
-    widgets::PopupParts popup = widgets::MakePopupCard(parent, {560, 400}, "MenuScreen");
+    widgets::PopupParts popup = widgets::MakePopupCard(parent, {560, 340}, "MenuScreen");
     auto* menu = popup.root->AddComponent<MenuScreen>();
     Node* card = popup.card;
 
@@ -121,7 +121,7 @@ MenuScreen* BuildMenuScreen(Node& parent) {
 
     widgets::ButtonParts leave = widgets::MakePrimaryButton(*card, "Leave the game", 400);
     leave.node->SetName("LeaveGame");
-    leave.node->SetPosition({0, -50});
+    leave.node->SetPosition({0, -40});
     leave.button->AddListener([menu] { menu->LeaveTheGame(); });
     return menu;
 }
@@ -134,7 +134,7 @@ LogViewer* BuildLogViewer(Node& sceneRoot) {
     Node* panel = root->AddChild("Panel");
     panel->Stretch(16);
     panel->SetSize({-32, -32 - theme::kSafeTop - theme::kSafeBottom});
-    auto* bg = panel->AddComponent<eng::Image>(art::RoundedRect(theme::kPanelRadius), Color(8, 10, 24, 225));
+    auto* bg = panel->AddComponent<eng::Image>(art::RoundedRect(theme::kPanelRadius), Color(8, 10, 24, 242));
     bg->type = eng::Image::Type::Sliced;
 
     Text* title = widgets::MakeLabel(*panel, "Debug log", theme::kSection, theme::kTextOnDark,

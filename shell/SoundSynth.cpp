@@ -39,17 +39,42 @@ void AddTone(std::vector<float>& out, float start, float length, float f0, float
     size_t first = size_t(start * kRate);
     size_t count = size_t(length * kRate);
     if (out.size() < first + count) out.resize(first + count, 0.0f);
-    float phase = 0;
+    const size_t attackSamples = std::max<size_t>(1, size_t(attack * kRate));
+    const float fall = std::exp(-1.0f / (decay * kRate));  // the decay, one sample at a time
+    const size_t release = std::max<size_t>(1, size_t(0.004f * kRate));
+    // a rotating phasor instead of sin() per sample; the step is re-aimed every 32 samples for glides
+    float re = 1, im = 0, stepRe = 1, stepIm = 0, env = 1;
     for (size_t i = 0; i < count; ++i) {
-        float t = float(i) / kRate;
-        float f = f0 + (f1 - f0) * (t / length);
-        phase += kTwoPi * f / kRate;
-        float s = std::sin(phase);
-        if (harmonics > 0)
-            s += harmonics * 0.5f * std::sin(2 * phase) + harmonics * 0.25f * std::sin(3 * phase);
+        float level;
+        if (i < attackSamples) {
+            level = float(i) / float(attackSamples);
+        } else {
+            level = env;
+            env *= fall;
+            if (env < 1e-5f) break;  // inaudible from here on
+        }
+        if (i % 32 == 0) {
+            float t = float(i) / kRate;
+            float f = f0 + (f1 - f0) * (t / length);
+            float step = kTwoPi * f / kRate;
+            stepRe = std::cos(step);
+            stepIm = std::sin(step);
+            float norm = 1.0f / std::sqrt(re * re + im * im);  // keep the phasor on the unit circle
+            re *= norm;
+            im *= norm;
+        }
+        float nre = re * stepRe - im * stepIm;
+        im = re * stepIm + im * stepRe;
+        re = nre;
+        float s = im;
+        if (harmonics > 0) {
+            float s2 = 2 * im * re;             // sin 2x
+            float s3 = im * (3 - 4 * im * im);  // sin 3x
+            s += harmonics * 0.5f * s2 + harmonics * 0.25f * s3;
+        }
         // a short release at the very end so nothing clicks
-        float tail = std::min(1.0f, float(count - i) / (0.004f * kRate));
-        out[first + i] += s * gain * Envelope(t, attack, decay) * tail;
+        float tail = std::min(1.0f, float(count - i) / float(release));
+        out[first + i] += s * gain * level * tail;
     }
 }
 

@@ -41,9 +41,8 @@ TEST(PlayerDetails, ReadsEveryKeyByName) {
     // written back by the same names
     auto back = d.ToJson();
     EXPECT_EQ(back.size(), 43u);
-    for (auto& [key, value] : j.items()) {
-        if (key != "unknownKey") EXPECT_EQ(back[key].dump(), value.dump()) << key;
-    }
+    j.erase("unknownKey");
+    for (auto& [key, value] : j.items()) EXPECT_EQ(back[key].dump(), value.dump()) << key;
 }
 
 TEST(PlayerDetails, MissingNullAndWrongTypedKeysKeepTheirDefaults) {
