@@ -39,7 +39,12 @@ std::string Quoted(const std::string& s) {
 }
 
 std::string MessagePacket(const char* event, const std::string& why) {
-    return "[" + Quoted(event) + "," + nlohmann::json{{"message", why}}.dump() + "]";
+    std::string packet = "[";
+    packet += Quoted(event);
+    packet += ',';
+    packet += nlohmann::json{{"message", why}}.dump();
+    packet += ']';
+    return packet;
 }
 
 }  // namespace

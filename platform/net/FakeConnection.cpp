@@ -145,9 +145,13 @@ void FakeConnection::DisconnectAll(const std::string& reason) {
 }
 
 void FakeConnection::SessionEvent(const std::string& event, const std::string& argument) {
-    nlohmann::json packet = nlohmann::json::array({event});
-    std::string text = packet.dump();
-    if (!argument.empty()) text = "[" + nlohmann::json(event).dump() + "," + argument + "]";
+    std::string text = "[";
+    text += nlohmann::json(event).dump();
+    if (!argument.empty()) {
+        text += ',';
+        text += argument;
+    }
+    text += ']';
     FakeRoot().BroadcastRaw(event, text);
 }
 

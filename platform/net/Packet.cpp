@@ -1,5 +1,7 @@
 #include "platform/net/Packet.h"
 
+#include <algorithm>
+
 namespace net::wire {
 namespace {
 
@@ -190,12 +192,29 @@ std::string EncodeEvent(const std::string& nsp, std::optional<std::uint64_t> id,
                         const nlohmann::ordered_json& arg) {
     // Replace invalid UTF-8 instead of throwing: an emit never fails on its payload.
     constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
-    std::string out = "42" + NspPrefix(nsp);
+    const std::string body = arg.dump(-1, ' ', false, kReplace);
+    std::string out;
+    out.reserve(nsp.size() + event.size() + body.size() + 32);
+    out += "42";
+    if (nsp != "/") {
+        out += nsp;
+        out += ',';
+    }
     if (id) out += std::to_string(*id);
     out += '[';
-    out += nlohmann::ordered_json(event).dump(-1, ' ', false, kReplace);
+    const bool plain = std::all_of(event.begin(), event.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F && c != '"' &&
+               c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += event;
+        out += '"';
+    } else {
+        out += nlohmann::ordered_json(event).dump(-1, ' ', false, kReplace);
+    }
     out += ',';
-    out += arg.dump(-1, ' ', false, kReplace);
+    out += body;
     out += ']';
     return out;
 }

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -134,8 +134,8 @@ public:
 
     void Send(std::string text) override {
         if (aborted_ || closing_) return;
-        writes_.push_back(std::move(text));
-        if (opened_ && !writing_) Write();
+        AppendFrame(text);
+        if (opened_ && !writing_) WriteNow();
     }
 
     void Close() override {
@@ -212,8 +212,6 @@ private:
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& req) { req.set(http::field::user_agent, "qirova-net"); }));
         ws_.read_message_max(0);  // the size limit is ours, so an oversized frame can be skipped
-        ws_.auto_fragment(false);
-        ws_.text(true);
         ws_.async_handshake(response_, url_.hostHeader, url_.target,
                             [self = this->shared_from_this()](error_code ec) { self->OnHandshake(ec); });
     }
@@ -228,7 +226,7 @@ private:
         opened_ = true;
         if (!detached_) events_.onOpen();
         if (aborted_) return;
-        if (!writes_.empty() && !writing_) Write();
+        if (!pending_.empty() && !writing_) Write();
         Read();
     }
 
@@ -263,30 +261,72 @@ private:
         if (!aborted_) Read();
     }
 
-    // While frames queue up behind a write, hold partial segments back so the server gets them
-    // in a few large reads instead of one per frame; released as soon as the queue drains.
-    void Cork(bool on) {
-        if (corked_ == on) return;
-        corked_ = on;
-        const int value = on ? 1 : 0;
-        setsockopt(beast::get_lowest_layer(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value,
-                   sizeof value);
+    // Text frames are framed and masked here rather than by Beast, so that every frame queued
+    // behind a write leaves in the next single write: a burst of requests costs one system call,
+    // not one each. Beast itself only writes control frames (close, automatic pong), never while
+    // one of these writes is in flight except when the peer is already closing.
+    void AppendFrame(const std::string& text) {
+        const std::size_t n = text.size();
+        pending_.push_back(static_cast<char>(0x81));  // FIN, text
+        if (n < 126) {
+            pending_.push_back(static_cast<char>(0x80 | n));
+        } else if (n <= 0xFFFF) {
+            pending_.push_back(static_cast<char>(0x80 | 126));
+            pending_.push_back(static_cast<char>(n >> 8));
+            pending_.push_back(static_cast<char>(n & 0xFF));
+        } else {
+            pending_.push_back(static_cast<char>(0x80 | 127));
+            for (int shift = 56; shift >= 0; shift -= 8)
+                pending_.push_back(static_cast<char>((n >> shift) & 0xFF));
+        }
+        const std::uint32_t key = NextMask();
+        unsigned char mask[4];
+        std::memcpy(mask, &key, 4);
+        pending_.append(reinterpret_cast<const char*>(mask), 4);
+        const std::size_t start = pending_.size();
+        pending_.append(text);
+        char* out = pending_.data() + start;
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(out[i] ^ mask[i & 3]);
+    }
+
+    // xorshift64*, seeded per session from the system's random device: masking keys only need to
+    // be unpredictable to whatever sits between us and the server.
+    std::uint32_t NextMask() {
+        maskState_ ^= maskState_ >> 12;
+        maskState_ ^= maskState_ << 25;
+        maskState_ ^= maskState_ >> 27;
+        return static_cast<std::uint32_t>((maskState_ * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+
+    // On plain TCP a frame goes to the kernel straight from Send() when nothing is in flight, so
+    // the server starts on a burst while the caller is still emitting; only what the socket does
+    // not take at once waits for an asynchronous write.
+    void WriteNow() {
+        if constexpr (!kTls) {
+            auto& socket = beast::get_lowest_layer(ws_).socket();
+            error_code ec;
+            socket.non_blocking(true, ec);
+            const std::size_t written = ec ? 0 : socket.write_some(asio::buffer(pending_), ec);
+            pending_.erase(0, written);
+            if (pending_.empty()) return;
+        }
+        Write();
     }
 
     void Write() {
-        if (writes_.size() > 1) Cork(true);
         writing_ = true;
-        ws_.async_write(asio::buffer(writes_.front()),
-                        [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnWrite(ec); });
+        inFlight_.swap(pending_);
+        pending_.clear();
+        asio::async_write(
+            ws_.next_layer(), asio::buffer(inFlight_),
+            [self = this->shared_from_this()](error_code ec, std::size_t) { self->OnWrite(ec); });
     }
 
     void OnWrite(error_code ec) {
         writing_ = false;
         if (aborted_) return;
         if (ec) return;  // the pending read reports the failure
-        writes_.pop_front();
-        if (!writes_.empty()) return Write();
-        Cork(false);
+        if (!pending_.empty()) return Write();
         if (closing_) CloseHandshake();
     }
 
@@ -327,13 +367,15 @@ private:
     websocket::stream<Next> ws_;
     websocket::response_type response_;
     beast::flat_buffer buffer_;
-    std::deque<std::string> writes_;
+    std::string pending_;   // framed, waiting for the write in flight
+    std::string inFlight_;  // being written
+    std::uint64_t maskState_ =
+        (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}() | 1;
     std::shared_ptr<ResolveJob> resolve_;
     std::size_t discarded_ = 0;
     bool discarding_ = false;
     bool opened_ = false;
     bool writing_ = false;
-    bool corked_ = false;
     bool closing_ = false;
     bool detached_ = false;  // no more events
     bool aborted_ = false;   // socket closed

@@ -132,6 +132,25 @@ TEST_F(ProtocolTest, AcknowledgementsArriveAsArgumentArrays) {
               (std::vector<std::string>{R"([{"ms":0,"tag":"fast"}])", R"([{"ms":150,"tag":"slow"}])"}));
 }
 
+TEST_F(ProtocolTest, FramesOfEveryLengthClass) {
+    START_SERVER(server);
+    auto c = Connect(server.Url(), FastOptions());
+    // 7-bit, 16-bit and 64-bit WebSocket payload lengths, each side of the boundaries.
+    for (std::size_t size : {0, 100, 125, 126, 65535, 65536, 300000}) {
+        SCOPED_TRACE(size);
+        const std::string text(size, 'q');
+        EXPECT_EQ(Request(*c, c->Root(), "echo", text), "[\"" + text + "\"]");
+    }
+    // A burst written in one go arrives complete and in order.
+    std::vector<std::string> answers;
+    for (int i = 0; i < 500; ++i)
+        c->Root().Emit("echo", std::string(static_cast<std::size_t>(i), 'b'),
+                       [&](const std::string& a) { answers.push_back(a); });
+    ASSERT_TRUE(PollUntil(*c, [&] { return answers.size() == 500; }));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        ASSERT_EQ(answers[i], "[\"" + std::string(i, 'b') + "\"]");
+}
+
 TEST_F(ProtocolTest, PayloadsReachTheServerWithKeyOrderAndTypes) {
     START_SERVER(server);
     auto c = Connect(server.Url(), FastOptions());
@@ -336,6 +355,8 @@ TEST_F(ProtocolTest, TlsChecksCertificateAndHostName) {
         if (k.accepted) {
             EXPECT_EQ(events, (std::vector<std::string>{"/ connect"}));
             EXPECT_EQ(Request(*c, c->Root(), "echo", "secure"), R"(["secure"])");
+            const std::string big(70000, 't');
+            EXPECT_EQ(Request(*c, c->Root(), "echo", big), "[\"" + big + "\"]");
         } else {
             EXPECT_EQ(events, (std::vector<std::string>{"/ error", "/ connect_error"}));
             EXPECT_EQ(LogsContaining("not accepted"), 1u);
