@@ -1,5 +1,7 @@
 #include "shell/LogViewer.h"
 
+#include <algorithm>
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -74,12 +76,17 @@ void LogViewer::Refresh() {
     auto& log = platform::DebugLog::Instance();
     shownChange = log.ChangeCount();
     std::vector<platform::LogLine> recent = log.Recent();
-    size_t first = recent.size() > lines.size() ? recent.size() - lines.size() : 0;
+    // as many lines as the area holds (a short canvas holds fewer); the rest stay hidden
+    size_t room = lines.size();
+    if (body && lineHeight > 0)
+        room = std::min(room, size_t(std::max(1.0f, body->RectSize().y / lineHeight)));
+    size_t first = recent.size() > room ? recent.size() - room : 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         eng::Text* label = lines[i];
         if (!label) continue;
+        label->GetNode().SetActive(i < room);
         size_t index = first + i;
-        if (index >= recent.size()) {
+        if (i >= room || index >= recent.size()) {
             label->SetText("");
             continue;
         }

@@ -17,7 +17,9 @@ namespace qirova {
 class LogViewer : public eng::Component {
 public:
     eng::Node* panel = nullptr;     // the overlay, hidden while closed
-    std::vector<eng::Text*> lines;  // one label per shown line, oldest at the top
+    std::vector<eng::Text*> lines;  // one label per line, stacked from the top of `body`
+    eng::Node* body = nullptr;      // the clipped area the lines sit in
+    float lineHeight = 24;
 
     void SetLogEnabled(bool enabled);
     bool IsLogEnabled() const { return enabled; }

@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "platform/log/DebugLog.h"
 
@@ -79,6 +80,10 @@ void MessagePanel::RebuildLayout() {
                 width = container->RectSize().x - group->padding.left - group->padding.right;
         }
         float height = std::max(message->fontSize * 1.4f, message->PreferredSize(width).y);
+        // a very long text shrinks to fit instead of pushing the card off the screen
+        float most = node.GetScene() ? node.GetScene()->CanvasSize().y * 0.55f : height;
+        message->bestFit = height > most;
+        height = std::min(height, most);
         auto* element = node.GetComponent<eng::LayoutElement>();
         if (!element) element = node.AddComponent<eng::LayoutElement>();
         element->preferredHeight = height;

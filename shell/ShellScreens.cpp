@@ -171,6 +171,8 @@ LogViewer* BuildLogViewer(Node& sceneRoot) {
         n.SetSize({0, kLineHeight}).SetPosition({0, -kLineHeight * float(i)});
         viewer->lines.push_back(line);
     }
+    viewer->body = body;
+    viewer->lineHeight = kLineHeight;
     viewer->panel = panel;
     panel->SetActive(false);
     return viewer;

@@ -75,6 +75,26 @@ TEST_F(LogViewerTest, ShowsTheNewestLinesAndFollowsTheLog) {
     EXPECT_EQ(LastShownLine(), "");
 }
 
+TEST_F(LogViewerTest, AWideShortWindowShowsFewerLinesAllInsideTheArea) {
+    Start();
+    for (int i = 0; i < 100; ++i) platform::Log::Info("line " + std::to_string(i));
+    scene.SetCanvasSize({1280, 720});
+    viewer->Open(true);
+    scene.Frame(1.0 / 60);
+    eng::Rect area = viewer->body->WorldBounds();
+    size_t shown = 0;
+    for (eng::Text* line : viewer->lines) {
+        if (!line->GetNode().ActiveSelf()) continue;
+        ++shown;
+        eng::Rect r = line->GetNode().WorldBounds();
+        EXPECT_GE(r.y, area.y - 0.5f);
+        EXPECT_LE(r.y + r.h, area.y + area.h + 0.5f);
+    }
+    EXPECT_LT(shown, viewer->lines.size());
+    EXPECT_GT(shown, 10u);
+    EXPECT_EQ(LastShownLine(), "line 99");
+}
+
 class WidgetsTest : public ::testing::Test {
 protected:
     eng::Scene scene;

@@ -118,6 +118,18 @@ TEST_F(MessagePanelTest, LongMessagesGrowTheCardInsteadOfOverflowing) {
     EXPECT_LE(text.y + text.h, card.y + card.h);
 }
 
+TEST_F(MessagePanelTest, AHugeMessageOnAShortWindowStaysOnScreen) {
+    scene.SetCanvasSize({1280, 720});
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "Very long server message. ";
+    panel->DisplayMessage(text);
+    scene.Advance(0.3);
+    eng::Rect card = panel->container->WorldBounds();
+    EXPECT_GE(card.y, 0);
+    EXPECT_LE(card.y + card.h, 720);
+    EXPECT_FALSE(panel->message->Overflows());
+}
+
 TEST_F(MessagePanelTest, MissingPartsAreTolerated) {
     eng::Node* node = scene.Root().AddChild("Bare");
     auto* p = node->AddComponent<MessagePanel>();
