@@ -1,7 +1,6 @@
 #include "board/DiceController.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -67,14 +66,21 @@ std::optional<int> DiceController::ParseDebugValue(std::string_view text) {
     while (begin < end && std::isspace((unsigned char)text[begin])) ++begin;
     while (end > begin && std::isspace((unsigned char)text[end - 1])) --end;
     std::string_view digits = text.substr(begin, end - begin);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+') return std::nullopt;
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.size() > 6) return std::nullopt;
+    long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         return std::nullopt;
-    return value;
+    return int(value);
 }
 
 void DiceController::RollDice() {

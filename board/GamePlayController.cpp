@@ -28,6 +28,9 @@ GamePlayController::~GamePlayController() {
 
 void GamePlayController::OnEnable() {
     completePlayer.clear();
+    // a match that ended on a six must not count towards the next match's first turn
+    counterOf6 = 0;
+    currentDiceResult = 0;
     onResult = DiceController::OnResult.Subscribe([this](int r) { OnDiceResult(r); });
     onPathCompletes = PawnControl::OnPawnPathCompletes.Subscribe(
         [this](PathElement* pe, PawnControl* pawn, bool done) { OnPawnCompletsThePath(pe, pawn, done); });

@@ -3,10 +3,28 @@
 #include <algorithm>
 
 #include "board/PawnControl.h"
-#include "engine/LayoutGroup.h"
 #include "engine/Node.h"
 
 namespace qirova {
+
+void PawnRowLayout::Rebuild() {
+    eng::Node& row = GetNode();
+    float total = 0;
+    int n = 0;
+    for (const auto& child : row.Children()) {
+        if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+        total += child->RectSize().x + (n ? spacing : 0);
+        ++n;
+    }
+    float x = -total * 0.5f;
+    for (const auto& child : row.Children()) {
+        if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+        float w = child->RectSize().x;
+        child->anchorMin = child->anchorMax = {0.5f, 0.5f};
+        child->anchoredPosition = {x + w * child->pivot.x, (child->pivot.y - 0.5f) * child->RectSize().y};
+        x += w + spacing;
+    }
+}
 
 eng::Node* PathElement::AddPawn(PawnControl* pawn) {
     if (!pawn) return nullptr;
@@ -79,8 +97,7 @@ void PathElement::ReAdjustPawns() {
 
 void PathElement::AddHrLayout() {
     if (layoutGroup) return;
-    layoutGroup = GetNode().AddComponent<eng::HorizontalLayoutGroup>();
-    layoutGroup->childAlignment = eng::TextAnchor::MiddleCenter;
+    layoutGroup = GetNode().AddComponent<PawnRowLayout>();
     layoutGroup->spacing = kPawnSpacing;
     layoutGroup->Rebuild();
 }

@@ -8,12 +8,19 @@
 
 namespace eng {
 class Node;
-class HorizontalLayoutGroup;
 }  // namespace eng
 
 namespace qirova {
 
 class PawnControl;
+
+// Stands a square's pawns side by side in a centred row. It lays out only when asked: pawns on
+// a square never move by themselves, so there is nothing to redo in between.
+class PawnRowLayout : public eng::Component {
+public:
+    float spacing = 0;
+    void Rebuild();
+};
 
 class PathElement : public eng::Component {
 public:
@@ -25,7 +32,7 @@ public:
     bool stared = false;
     bool isHome = false;  // board data only
     std::vector<PawnControl*> pawns;
-    eng::HorizontalLayoutGroup* layoutGroup = nullptr;  // exists while the square holds pawns
+    PawnRowLayout* layoutGroup = nullptr;  // exists while the square holds pawns
 
     // Puts the pawn on this square and returns the container it was in before.
     eng::Node* AddPawn(PawnControl* pawn);

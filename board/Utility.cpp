@@ -76,11 +76,11 @@ eng::Sequence Utility::MoveToPath(eng::Node* target, std::vector<PathElement*> p
     if (!target) co_return;
     for (PathElement* square : path) {
         if (!square) continue;
+        // squares never move, and nothing else moves a walking pawn: placing it once is enough
         target->SetWorldPosition(square->GetNode().WorldPosition());
         float t = 0;
         if (stepcallback) stepcallback();
         while (t <= 1) {
-            target->SetWorldPosition(square->GetNode().WorldPosition());
             Pulse(target, kStepPeak, t);
             t += Advance(target, time);
             co_await eng::EndOfFrame{};
