@@ -132,7 +132,9 @@ TEST_F(LobbyTest, LoaderRules) {
         else
             fake->SessionEvent(c.event, "1");
         EXPECT_EQ(LoaderShown(), c.shown);
-        if (c.shown) EXPECT_EQ(LoaderText(), "Reconnecting...");
+        if (c.shown) {
+            EXPECT_EQ(LoaderText(), "Reconnecting...");
+        }
         Root().SetConnected(true);
     }
 }
@@ -397,7 +399,9 @@ TEST_F(LobbyTest, MaintenanceOverDependsOnTheOpenScreen) {
         Root().Broadcast("maintenanceOver", {{"status", "success"}, {"message", "We are back"}});
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(panel->IsShown(), c.message);
-        if (c.message) EXPECT_EQ(MessageText(), "We are back");
+        if (c.message) {
+            EXPECT_EQ(MessageText(), "We are back");
+        }
         EXPECT_FALSE(Shown(maintenance));
     }
 }

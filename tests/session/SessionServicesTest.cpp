@@ -132,7 +132,9 @@ TEST_F(BackgroundTest, ProfileAnswersThatChangeNothing) {
         EXPECT_EQ(asset.SavedLoginData->totalBalance, 75);
         EXPECT_EQ(asset.SavedLoginData->win, 10);
         EXPECT_TRUE(calls.empty());
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged));
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
     }
 }
 
