@@ -135,7 +135,7 @@ public:
     void Send(std::string text) override {
         if (aborted_ || closing_) return;
         AppendFrame(text);
-        if (opened_ && !writing_) WriteNow();
+        if (opened_ && !writing_) Write();
     }
 
     void Close() override {
@@ -263,8 +263,10 @@ private:
 
     // Text frames are framed and masked here rather than by Beast, so that every frame queued
     // behind a write leaves in the next single write: a burst of requests costs one system call,
-    // not one each. Beast itself only writes control frames (close, automatic pong), never while
-    // one of these writes is in flight except when the peer is already closing.
+    // not one each, and an emit costs no system call beyond the first. Beast still writes the
+    // control frames: the close handshake, started only once our writes are done, and its
+    // automatic answers to a server's ping or close frame (socket.io servers send WebSocket pings
+    // only when asked to, and a close ends the session anyway).
     void AppendFrame(const std::string& text) {
         const std::size_t n = text.size();
         pending_.push_back(static_cast<char>(0x81));  // FIN, text
@@ -296,21 +298,6 @@ private:
         maskState_ ^= maskState_ << 25;
         maskState_ ^= maskState_ >> 27;
         return static_cast<std::uint32_t>((maskState_ * 0x2545F4914F6CDD1DULL) >> 32);
-    }
-
-    // On plain TCP a frame goes to the kernel straight from Send() when nothing is in flight, so
-    // the server starts on a burst while the caller is still emitting; only what the socket does
-    // not take at once waits for an asynchronous write.
-    void WriteNow() {
-        if constexpr (!kTls) {
-            auto& socket = beast::get_lowest_layer(ws_).socket();
-            error_code ec;
-            socket.non_blocking(true, ec);
-            const std::size_t written = ec ? 0 : socket.write_some(asio::buffer(pending_), ec);
-            pending_.erase(0, written);
-            if (pending_.empty()) return;
-        }
-        Write();
     }
 
     void Write() {
