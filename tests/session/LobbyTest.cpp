@@ -508,3 +508,17 @@ TEST_F(LobbyTest, EveryHandlerSurvivesGarbage) {
 
 }  // namespace
 }  // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+TEST_F(LobbyTest, ThePollerServicesTheSessionEveryFrame) {
+    scene.Root().AddChild("Poller")->AddComponent<qirova::Game::LobbyPoller>();
+    Start();
+    const int before = fake->pollCalls;
+    scene.Advance(0.5, 0.1);
+    EXPECT_EQ(fake->pollCalls, before + 5);
+}
+
+}  // namespace
+}  // namespace sessiontest
