@@ -95,6 +95,9 @@ bool SameAttributes(const eng::Vertex& a, const eng::Vertex& b) {
 
 // Far enough outside any canvas to be safe for int conversion, far inside float precision.
 constexpr float kCoordLimit = 1.0e6f;
+// Pictures covering at least this many target pixels are resampled once and kept.
+constexpr int64_t kBakeMinPixels = 4096;
+constexpr size_t kBakeSlots = 96;
 
 }  // namespace
 
@@ -202,6 +205,7 @@ void SoftwareRenderer::ForgetTexture(eng::Texture& texture) {
     if (texture.owner != this) return;
     auto it = textures.find(texture.rendererHandle);
     if (it != textures.end() && it->second.texture == &texture) textures.erase(it);
+    std::erase_if(baked, [&](const Baked& b) { return b.handle == texture.rendererHandle; });
     texture.owner = nullptr;
     texture.rendererHandle = 0;
 }
@@ -296,8 +300,24 @@ bool SoftwareRenderer::DrawRectPair(const eng::Vertex* v, const int* idx, const 
     bool uniform = tl->color == tr->color && tl->color == bl->color && tl->color == br->color;
     if (texture) {
         if (!uniform) return false;
-        if (tl->uv.x != bl->uv.x || tr->uv.x != br->uv.x || tl->uv.y != tr->uv.y || bl->uv.y != br->uv.y)
-            return false;
+        bool straight =
+            tl->uv.x == bl->uv.x && tr->uv.x == br->uv.x && tl->uv.y == tr->uv.y && bl->uv.y == br->uv.y;
+        int bx0, bx1, by0, by1;
+        bool whole = PixelRange(x0, x1, -(1 << 20), 1 << 20, bx0, bx1) &&
+                     PixelRange(y0, y1, -(1 << 20), 1 << 20, by0, by1);
+        int64_t area = whole ? int64_t(bx1 - bx0) * (by1 - by0) : 0;
+        float texels = float(texture->width) * std::fabs(br->uv.x - tl->uv.x);
+        bool oneToOne = straight && std::fabs(texels - (x1 - x0)) < 0.01f;
+        if (whole && !oneToOne && area >= kBakeMinPixels && area <= int64_t(width) * height * 2) {
+            const eng::Vec2 uv[4] = {tl->uv, tr->uv, bl->uv, br->uv};
+            uint32_t handle = texture->texture ? texture->texture->rendererHandle : 0;
+            if (const Baked* b = Bake(*texture, handle, bx0, by0, bx1 - bx0, by1 - by0, x0, y0, x1, y1, uv)) {
+                ++stats.rects;
+                BlitBaked(*b, bx0, by0, tl->color);
+                return true;
+            }
+        }
+        if (!straight) return false;
         ++stats.rects;
         TexturedRect(x0, y0, x1, y1, tl->uv.x, tl->uv.y, br->uv.x, br->uv.y, tl->color, *texture);
         return true;
@@ -320,6 +340,79 @@ bool SoftwareRenderer::DrawRectPair(const eng::Vertex* v, const int* idx, const 
         return true;
     }
     return false;
+}
+
+const SoftwareRenderer::Baked* SoftwareRenderer::Bake(const TextureData& t, uint32_t handle, int px0, int py0,
+                                                      int pw, int ph, float fx0, float fy0, float fx1,
+                                                      float fy1, const eng::Vec2 uv[4]) {
+    if (!handle || pw <= 0 || ph <= 0 || !t.texture) return nullptr;
+    float key[10] = {uv[0].x,
+                     uv[0].y,
+                     uv[1].x,
+                     uv[1].y,
+                     uv[2].x,
+                     uv[2].y,
+                     uv[3].x,
+                     uv[3].y,
+                     std::round((fx0 - float(px0)) * 16.0f),
+                     std::round((fy0 - float(py0)) * 16.0f)};
+    ++bakeClock;
+    for (Baked& b : baked) {
+        if (b.handle == handle && b.version == t.version && b.width == pw && b.height == ph &&
+            std::equal(std::begin(key), std::end(key), std::begin(b.key))) {
+            b.lastUse = bakeClock;
+            return &b;
+        }
+    }
+    Baked* slot = nullptr;
+    if (baked.size() < kBakeSlots) {
+        slot = &baked.emplace_back();
+    } else {
+        slot = &*std::min_element(baked.begin(), baked.end(),
+                                  [](const Baked& a, const Baked& b) { return a.lastUse < b.lastUse; });
+    }
+    slot->handle = handle;
+    slot->version = t.version;
+    slot->width = pw;
+    slot->height = ph;
+    std::copy(std::begin(key), std::end(key), std::begin(slot->key));
+    slot->lastUse = bakeClock;
+    slot->pixels.resize(size_t(pw) * size_t(ph));
+    // texture coordinates vary bilinearly over the rectangle: tl, tr, bl, br
+    const float W = float(t.width), H = float(t.height);
+    bool opaque = true;
+    for (int j = 0; j < ph; ++j) {
+        float fy = ClampF((float(py0 + j) + 0.5f - fy0) / (fy1 - fy0), 0.0f, 1.0f);
+        eng::Vec2 left = uv[0] + (uv[2] - uv[0]) * fy, right = uv[1] + (uv[3] - uv[1]) * fy;
+        uint32_t* row = &slot->pixels[size_t(j) * size_t(pw)];
+        for (int i = 0; i < pw; ++i) {
+            float fx = ClampF((float(px0 + i) + 0.5f - fx0) / (fx1 - fx0), 0.0f, 1.0f);
+            eng::Vec2 p = left + (right - left) * fx;
+            row[i] = Sample(t, p.x * W - 0.5f, p.y * H - 0.5f);
+            opaque = opaque && (row[i] >> 24) == 255;
+        }
+    }
+    slot->opaque = opaque;
+    return slot;
+}
+
+void SoftwareRenderer::BlitBaked(const Baked& b, int px0, int py0, eng::Color color) {
+    const Tint tint(color);
+    if (tint.a == 0) return;
+    int x0 = std::max(px0, clipX0), x1 = std::min(px0 + b.width, clipX1);
+    int y0 = std::max(py0, clipY0), y1 = std::min(py0 + b.height, clipY1);
+    if (x0 >= x1 || y0 >= y1) return;
+    int n = x1 - x0;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* src = &b.pixels[size_t(y - py0) * size_t(b.width) + size_t(x0 - px0)];
+        uint32_t* row = pixels + size_t(y) * size_t(stride) + x0;
+        if (tint.identity && b.opaque)
+            std::memcpy(row, src, size_t(n) * 4);
+        else if (tint.identity)
+            for (int i = 0; i < n; ++i) row[i] = Over(src[i], row[i]);
+        else
+            for (int i = 0; i < n; ++i) row[i] = Over(tint.Apply(src[i]), row[i]);
+    }
 }
 
 void SoftwareRenderer::FillRect(int x0, int y0, int x1, int y1, uint32_t p) {

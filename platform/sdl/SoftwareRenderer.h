@@ -58,6 +58,23 @@ private:
         int x0, x1;
     };
 
+    // A big picture drawn stretched or turned by a quarter is resampled once at its size on the
+    // target and then copied; the board and the backdrops stay still, frame after frame.
+    struct Baked {
+        uint32_t handle = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;  // target pixels
+        float key[10] = {};         // corner texel coordinates and sub-pixel offsets
+        uint64_t lastUse = 0;
+        std::vector<uint32_t> pixels;  // premultiplied ARGB
+        bool opaque = false;
+    };
+    const Baked* Bake(const TextureData& t, uint32_t handle, int px0, int py0, int pw, int ph, float fx0,
+                      float fy0, float fx1, float fy1, const eng::Vec2 uv[4]);
+    void BlitBaked(const Baked& b, int px0, int py0, eng::Color color);
+    std::vector<Baked> baked;
+    uint64_t bakeClock = 0;
+
     TextureData* Prepare(eng::Texture& texture);
     bool DrawRectPair(const eng::Vertex* vertices, const int* indices, const TextureData* texture);
     void FillRect(int x0, int y0, int x1, int y1, uint32_t premultiplied);

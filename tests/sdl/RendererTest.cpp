@@ -541,3 +541,43 @@ TEST_F(HeadlessFrontend, ScreenshotToAnUnwritablePathFailsWithALogLine) {
 }
 
 }  // namespace
+
+// Big stretched or quarter-turned pictures are resampled once and reused; the result must match
+// the general triangle path and follow changes of the picture.
+TEST(CpuBackend, BigStretchedAndTurnedPicturesMatchTheTrianglePathAndFollowChanges) {
+    sdltest::LogRecorder logs;
+    Backend baked(Kind::Cpu, 400, 400, logs);
+    Backend plain(Kind::Cpu, 400, 400, logs);
+    auto tex = std::make_shared<eng::Texture>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) tex->SetPixel(x, y, (x < 8) == (y < 8) ? kRed : kGreen);
+    auto tex2 = std::make_shared<eng::Texture>(16, 16, tex->Pixels());
+    // a quarter turn: the top-left corner of the quad shows the picture's top-right texel
+    eng::Vertex v[4] = {{{20, 20}, eng::Color::White(), {1, 0}},
+                        {{220, 20}, eng::Color::White(), {1, 1}},
+                        {{220, 220}, eng::Color::White(), {0, 1}},
+                        {{20, 220}, eng::Color::White(), {0, 0}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    const int tri1[3] = {0, 1, 2}, tri2[3] = {0, 2, 3};
+    eng::Color cornerBefore;
+    for (int frame = 0; frame < 2; ++frame) {
+        baked.Begin(kClear);
+        baked.R().DrawTriangles(tex.get(), v, 4, quad, 6);  // one draw: the rectangle path
+        EXPECT_EQ(baked.cpu->GetStats().rects, uint64_t(frame + 1));
+        plain.Begin(kClear);
+        plain.R().DrawTriangles(tex2.get(), v, 4, tri1, 3);  // two loose triangles: the general path
+        plain.R().DrawTriangles(tex2.get(), v, 4, tri2, 3);
+        for (int y = 25; y < 216; y += 7)
+            for (int x = 25; x < 216; x += 7)
+                ASSERT_TRUE(Near(baked.At(x, y), plain.At(x, y), 8)) << x << "," << y;
+        if (frame == 0) {
+            EXPECT_TRUE(Near(baked.At(40, 40), kGreen));  // top-left shows texel (15, 0): green
+            cornerBefore = baked.At(22, 22);
+        } else {
+            EXPECT_FALSE(Near(baked.At(22, 22), cornerBefore, 20));  // the changed texel shows
+        }
+        // change the picture: the next frame must show it
+        tex->SetPixel(15, 0, kBlue);
+        tex2->SetPixel(15, 0, kBlue);
+    }
+}
