@@ -56,88 +56,67 @@ float AlignOffset(int slot, float free) {  // slot 0 start, 1 centre, 2 end
 
 }  // namespace
 
-Vec2 HorizontalLayoutGroup::PreferredSize() {
+namespace {
+float& Along(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+}  // namespace
+
+// Rows and columns are one algorithm along either axis: children follow each other along the
+// main axis (left to right, or top to bottom) and are aligned on the cross axis.
+Vec2 LayoutGroup::LinearPreferred(int axis) {
     const auto& kids = LayoutChildren();
     Vec2 size = GetNode().RectSize();
-    float w = padding.left + padding.right, h = 0;
+    Vec2 total{padding.left + padding.right, padding.top + padding.bottom};
+    float cross = 0;
     for (size_t i = 0; i < kids.size(); ++i) {
         Vec2 p = ChildPreferred(kids[i], size);
-        w += p.x + (i ? spacing : 0);
-        h = std::max(h, p.y);
+        Along(total, axis) += Along(p, axis) + (i ? spacing : 0);
+        cross = std::max(cross, Along(p, 1 - axis));
     }
-    return {w, h + padding.top + padding.bottom};
+    Along(total, 1 - axis) += cross;
+    return total;
 }
 
-void HorizontalLayoutGroup::ApplyLayout() {
+void LayoutGroup::LinearLayout(int axis) {
     const auto& kids = LayoutChildren();
     if (kids.empty()) return;
     Vec2 size = GetNode().RectSize();
-    float availW = size.x - padding.left - padding.right;
-    float availH = size.y - padding.top - padding.bottom;
+    Vec2 avail{size.x - padding.left - padding.right, size.y - padding.top - padding.bottom};
+    bool control[2] = {childControlWidth, childControlHeight};
+    bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
+    const int cross = 1 - axis;
     std::vector<Vec2>& pref = prefs;
     pref.clear();
     float total = spacing * float(kids.size() - 1);
     for (Node* k : kids) {
         pref.push_back(ChildPreferred(k, size));
-        total += pref.back().x;
+        total += Along(pref.back(), axis);
     }
-    if (childControlWidth && childForceExpandWidth && total < availW) {
-        float extra = (availW - total) / float(kids.size());
-        for (auto& p : pref) p.x += extra;
-        total = availW;
+    if (control[axis] && expand[axis] && total < Along(avail, axis)) {
+        float extra = (Along(avail, axis) - total) / float(kids.size());
+        for (auto& p : pref) Along(p, axis) += extra;
+        total = Along(avail, axis);
     }
-    int col = int(childAlignment) % 3, row = int(childAlignment) / 3;
-    float x = padding.left + AlignOffset(col, availW - total);
+    // alignment slots: 0 start, 1 centre, 2 end; on y the start is the top
+    int slot[2] = {int(childAlignment) % 3, int(childAlignment) / 3};
+    float cursor = AlignOffset(slot[axis], Along(avail, axis) - total);
     for (size_t i = 0; i < kids.size(); ++i) {
-        float h =
-            childControlHeight ? (childForceExpandHeight ? availH : pref[i].y) : kids[i]->RectSizeIn(size).y;
-        float w = childControlWidth ? pref[i].x : kids[i]->RectSizeIn(size).x;
-        float y = padding.bottom + AlignOffset(2 - row, availH - h);
-        Place(kids[i], size, x, y, w, h, childControlWidth, childControlHeight);
-        x += w + spacing;
-    }
-}
-
-Vec2 VerticalLayoutGroup::PreferredSize() {
-    const auto& kids = LayoutChildren();
-    Vec2 size = GetNode().RectSize();
-    float w = 0, h = padding.top + padding.bottom;
-    for (size_t i = 0; i < kids.size(); ++i) {
-        Vec2 p = ChildPreferred(kids[i], size);
-        h += p.y + (i ? spacing : 0);
-        w = std::max(w, p.x);
-    }
-    return {w + padding.left + padding.right, h};
-}
-
-void VerticalLayoutGroup::ApplyLayout() {
-    const auto& kids = LayoutChildren();
-    if (kids.empty()) return;
-    Vec2 size = GetNode().RectSize();
-    float availW = size.x - padding.left - padding.right;
-    float availH = size.y - padding.top - padding.bottom;
-    std::vector<Vec2>& pref = prefs;
-    pref.clear();
-    float total = spacing * float(kids.size() - 1);
-    for (Node* k : kids) {
-        pref.push_back(ChildPreferred(k, size));
-        total += pref.back().y;
-    }
-    if (childControlHeight && childForceExpandHeight && total < availH) {
-        float extra = (availH - total) / float(kids.size());
-        for (auto& p : pref) p.y += extra;
-        total = availH;
-    }
-    int col = int(childAlignment) % 3, row = int(childAlignment) / 3;
-    // top of the block, measured from the bottom
-    float top = size.y - padding.top - AlignOffset(row, availH - total);
-    for (size_t i = 0; i < kids.size(); ++i) {
-        float w =
-            childControlWidth ? (childForceExpandWidth ? availW : pref[i].x) : kids[i]->RectSizeIn(size).x;
-        float h = childControlHeight ? pref[i].y : kids[i]->RectSizeIn(size).y;
-        float x = padding.left + AlignOffset(col, availW - w);
-        Place(kids[i], size, x, top - h, w, h, childControlWidth, childControlHeight);
-        top -= h + spacing;
+        Vec2 own = kids[i]->RectSizeIn(size);
+        Vec2 s;
+        Along(s, axis) = control[axis] ? Along(pref[i], axis) : Along(own, axis);
+        Along(s, cross) = control[cross] ? (expand[cross] ? Along(avail, cross) : Along(pref[i], cross))
+                                         : Along(own, cross);
+        float x, y;
+        if (axis == 0) {
+            x = padding.left + cursor;
+            y = padding.bottom + AlignOffset(2 - slot[1], avail.y - s.y);
+        } else {
+            x = padding.left + AlignOffset(slot[0], avail.x - s.x);
+            y = size.y - padding.top - cursor - s.y;
+        }
+        Place(kids[i], size, x, y, s.x, s.y, childControlWidth, childControlHeight);
+        cursor += Along(s, axis) + spacing;
     }
 }
 

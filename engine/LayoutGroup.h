@@ -42,18 +42,20 @@ protected:
     std::vector<Node*> kids;  // reused between frames
     std::vector<Vec2> prefs;
     static Vec2 ChildPreferred(Node* child, Vec2 parentSize);
+    void LinearLayout(int axis);  // 0: a row, 1: a column
+    Vec2 LinearPreferred(int axis);
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
 public:
-    void ApplyLayout() override;
-    Vec2 PreferredSize() override;
+    void ApplyLayout() override { LinearLayout(0); }
+    Vec2 PreferredSize() override { return LinearPreferred(0); }
 };
 
 class VerticalLayoutGroup : public LayoutGroup {
 public:
-    void ApplyLayout() override;
-    Vec2 PreferredSize() override;
+    void ApplyLayout() override { LinearLayout(1); }
+    Vec2 PreferredSize() override { return LinearPreferred(1); }
 };
 
 class GridLayoutGroup : public LayoutGroup {
