@@ -49,7 +49,9 @@ public:
     virtual void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack = {}) = 0;
 };
 
-// The one socket.io connection with its namespaces.
+// The one socket.io connection with its namespaces. Every handler and acknowledgement runs inside
+// Poll() on the caller's thread. Close() may be called from a handler; destroying the connection
+// must happen outside its own callbacks.
 class Connection {
 public:
     virtual ~Connection() = default;

@@ -81,8 +81,9 @@ public:
     virtual void Send(std::string text) = 0;
     virtual void Close() = 0;
     virtual void Abort() = 0;
-    // True once the pending name resolution finished and the session moved on.
-    virtual bool PollResolve() = 0;
+    // The name resolution started by the session has an answer; FinishResolve() acts on it.
+    virtual bool ResolveDone() = 0;
+    virtual void FinishResolve() = 0;
 };
 
 template <bool kTls>
@@ -113,23 +114,27 @@ public:
         return true;
     }
 
-    bool PollResolve() override {
+    bool ResolveDone() override {
         if (!resolve_) return true;
+        std::lock_guard lock(resolve_->mutex);
+        return resolve_->done;
+    }
+
+    void FinishResolve() override {
+        if (!resolve_) return;
         std::vector<tcp::endpoint> endpoints;
         std::string error;
         {
             std::lock_guard lock(resolve_->mutex);
-            if (!resolve_->done) return false;
             endpoints = std::move(resolve_->endpoints);
             error = resolve_->error;
         }
         resolve_.reset();
-        if (aborted_) return true;
+        if (aborted_) return;
         if (!error.empty())
             Fail("cannot resolve " + url_.host + ": " + error);
         else
             Connect(endpoints);
-        return true;
     }
 
     void Send(std::string text) override {
@@ -454,17 +459,19 @@ private:
     }
 
     bool PollResolves() {
-        bool progressed = false;
+        // Collected first: finishing one may run client code that connects again.
+        std::vector<std::shared_ptr<SessionBase>> ready;
         for (auto it = resolving_.begin(); it != resolving_.end();) {
             auto session = it->lock();
-            if (!session || session->PollResolve()) {
-                progressed = progressed || session != nullptr;
+            if (!session || session->ResolveDone()) {
+                if (session) ready.push_back(std::move(session));
                 it = resolving_.erase(it);
             } else {
                 ++it;
             }
         }
-        return progressed;
+        for (auto& session : ready) session->FinishResolve();
+        return !ready.empty();
     }
 
     // Declared before the io_context so sessions still queued in it die first.
