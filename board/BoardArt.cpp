@@ -352,8 +352,18 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
     };
     float k = std::min(sx, sy);
     Rect box{-half, -half, 2 * half, 2 * half};
-    SoftShadow(pc, {c.x - half * sx, c.y - half * sy + S * 0.05f, 2 * half * sx, 2 * half * sy}, radius,
-               S * 0.05f, 0.35f);
+    // the shadow turns with the cube, a little below it
+    const float blur = S * 0.05f, drop = S * 0.045f;
+    pc.FillSdf(
+        [&](float x, float y) {
+            Vec2 p = local(x, y - drop);
+            return eng::SdRoundedRect(p.x, p.y, box, radius) * k - blur;
+        },
+        [&](float x, float y) {
+            Vec2 p = local(x, y - drop);
+            float d = std::max(0.0f, eng::SdRoundedRect(p.x, p.y, box, radius) * k);
+            return Color(0, 0, 0, uint8_t(255 * 0.35f * (1 - Smooth(0, blur, d))));
+        });
     pc.FillSdf(
         [&](float x, float y) {
             Vec2 p = local(x, y);

@@ -14,7 +14,7 @@ class BoardArt {
 public:
     static constexpr float kBoardSize = 680;   // board units, 15 cells of about 45
     static constexpr float kBoardShadow = 16;  // margin of the board sprite around the card
-    static constexpr float kPawnSize = 40;     // a pawn's rectangle
+    static constexpr float kPawnSize = 44;     // a pawn's rectangle
     static constexpr float kDieSize = 80;
     static constexpr float kBadgeSize = 72;
     static constexpr float kAvatarSize = 96;

@@ -25,7 +25,7 @@ public:
 class PathElement : public eng::Component {
 public:
     // Pawns on a square overlap by this much, so four still fit on one square.
-    static constexpr float kPawnSpacing = -26.0f;
+    static constexpr float kPawnSpacing = -29.0f;
 
     PathType startPointOf = PathType::none;
     ElementType type = ElementType::mortalLand;
