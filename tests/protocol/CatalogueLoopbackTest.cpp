@@ -38,7 +38,7 @@ bool PollUntil(net::Connection& c, const std::function<bool()>& done, double sec
     return true;
 }
 
-TEST(CatalogueLoopback, TheServerReadsEveryPayloadAsSpecifiedAndDecryptsEveryToken) {
+TEST(CatalogueLoopback, TheServerReadsEveryPayloadByteForByteAndDecryptsEveryToken) {
     platform::DebugLog::Instance().SetStderrEnabled(false);
     testing::TestKeys keys;
     testing::CatalogueServer server(keys.key, keys.iv);
