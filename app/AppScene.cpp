@@ -6,6 +6,9 @@
 #include "board/LocalGamePlayPanel.h"
 #include "engine/Node.h"
 #include "platform/log/DebugLog.h"
+#include "protocol/SocketGameManager.h"
+#include "session/BackgroundEventManager.h"
+#include "session/Lobby.h"
 #include "shell/AssetOfGame.h"
 #include "shell/Loader.h"
 #include "shell/LogViewer.h"
@@ -36,7 +39,7 @@ SERVER ServerFrom(int value) {
 
 }  // namespace
 
-AppScene::AppScene(const platform::AppSettings& settings, AppServices services)
+AppScene::AppScene(const platform::AppSettings& settings, AppServices services, Options options)
     : scene({theme::kCanvasWidth, theme::kCanvasHeight}) {
     eng::Node& root = scene.Root();
     eng::Node* registryNode = root.AddChild("UIManager");
@@ -51,6 +54,12 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services)
     eng::Node* servicesNode = registryNode->AddChild("Services");
     registry->soundManager = BuildSoundManager(*servicesNode);
     BuildUtilityManager(*servicesNode);
+    // the one connection to the game server, serviced every frame
+    registry->socketManager =
+        servicesNode->AddChild("SocketGameManager")->AddComponent<SocketGameManager>(settings);
+    servicesNode->AddChild("BackgroundEventManager")->AddComponent<BackgroundEventManager>();
+    servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
+    if (options.startSession) registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
 
     registry->backgroundImage = widgets::MakeBackground(*registryNode);
     eng::Node* screenRoot = registryNode->AddChild("Screens");
@@ -70,6 +79,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services)
 }
 
 AppScene::~AppScene() {
+    Game::Lobby::Shutdown();
     if (UIManager::instance == registry) UIManager::instance = nullptr;
 }
 

@@ -16,7 +16,13 @@ class UIManager;
 
 class AppScene {
 public:
-    AppScene(const platform::AppSettings& settings, AppServices services);
+    struct Options {
+        // Connect to the game server when the registry starts (tests of offline screens leave it off).
+        bool startSession = true;
+    };
+    AppScene(const platform::AppSettings& settings, AppServices services)
+        : AppScene(settings, services, Options{}) {}
+    AppScene(const platform::AppSettings& settings, AppServices services, Options options);
     ~AppScene();
     AppScene(const AppScene&) = delete;
     AppScene& operator=(const AppScene&) = delete;

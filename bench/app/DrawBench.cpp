@@ -29,7 +29,7 @@ struct MatchScreen {
         AppServices services;
         services.prefs = &prefs;
         services.settings = &settings;
-        scene = std::make_unique<AppScene>(settings, services);
+        scene = std::make_unique<AppScene>(settings, services, AppScene::Options{false});
         scene->GetScene().SetFontProvider(&frontend->Fonts());
         scene->Start();
         scene->StartLocalMatch(4);

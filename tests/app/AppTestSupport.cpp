@@ -27,7 +27,7 @@ AppUnderTest::AppUnderTest(bool window, int windowWidth, int windowHeight) {
     AppServices services;
     services.prefs = &prefs;
     services.settings = &settings;
-    scene = std::make_unique<AppScene>(settings, services);
+    scene = std::make_unique<AppScene>(settings, services, AppScene::Options{false});
     Scene().SetRenderer(&frontend->Renderer());
     Scene().SetFontProvider(&frontend->Fonts());
     scene->Start();
