@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "app/AppScene.h"
 #include "app/AutoPlayer.h"
+#include "board/BoardArt.h"
 #include "engine/Clock.h"
 #include "platform/log/DebugLog.h"
 #include "platform/sdl/SdlAudio.h"
@@ -59,6 +61,9 @@ platform::sdl::LogSink ToDebugLog() {
 }  // namespace
 
 int App::Run(const platform::CommandLine& cl, double processStart) {
+    // the board's art is the biggest piece of start-up work and needs nothing else: draw it
+    // beside the rest of the start-up
+    auto boardArt = std::async(std::launch::async, [] { BoardArt::Get(); });
     for (const auto& e : cl.errors) Log::Error("command line: " + e);
     for (const auto& u : cl.unknown) Log::Warning("command line: unknown flag " + u);
 

@@ -300,9 +300,19 @@ Affine Node::LocalMatrix() const {
     if (localRotation.x == 0 && localRotation.y == 0) {
         float cz = 1, sz = 0;
         if (localRotation.z != 0) {
-            float rz = DegToRad(localRotation.z);
-            cz = std::cos(rz);
-            sz = std::sin(rz);
+            float turns = localRotation.z / 90.0f;
+            if (turns == std::round(turns) && std::fabs(turns) < 1e6f) {
+                // whole quarter turns are exact, so turned rectangles stay axis-aligned and a turn
+                // undone by its child's counter-turn is exactly the identity
+                static constexpr float kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+                int k = ((int(turns) % 4) + 4) % 4;
+                cz = kCos[k];
+                sz = kSin[k];
+            } else {
+                float rz = DegToRad(localRotation.z);
+                cz = std::cos(rz);
+                sz = std::sin(rz);
+            }
         }
         m.a = cz * localScale.x;
         m.b = -sz * localScale.y;

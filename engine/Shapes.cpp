@@ -21,7 +21,9 @@ public:
     }
     // Runs work(from, to) over [0, rows), the helper taking the second half.
     void Run(int rows, const std::function<void(int, int)>& work) {
-        if (!worker.joinable() || rows < 2) {
+        // art may be drawn on two threads at start-up; whoever finds the helper busy works alone
+        std::unique_lock owner(runMutex, std::try_to_lock);
+        if (!owner || !worker.joinable() || rows < 2) {
             work(0, rows);
             return;
         }
@@ -68,6 +70,7 @@ private:
     }
 
     std::thread worker;
+    std::mutex runMutex;  // one caller at a time hands out work
     std::mutex mutex;
     std::condition_variable wake, done;
     const std::function<void(int, int)>* job = nullptr;

@@ -377,22 +377,54 @@ const SoftwareRenderer::Baked* SoftwareRenderer::Bake(const TextureData& t, uint
     slot->height = ph;
     std::copy(std::begin(key), std::end(key), std::begin(slot->key));
     slot->lastUse = bakeClock;
-    slot->pixels.resize(size_t(pw) * size_t(ph));
-    // texture coordinates vary bilinearly over the rectangle: tl, tr, bl, br
+    slot->pixels.assign(size_t(pw) * size_t(ph), 0u);
     const float W = float(t.width), H = float(t.height);
-    bool opaque = true;
-    for (int j = 0; j < ph; ++j) {
-        float fy = ClampF((float(py0 + j) + 0.5f - fy0) / (fy1 - fy0), 0.0f, 1.0f);
+    // texel coordinates (of pixel centres) vary bilinearly over the rectangle: tl, tr, bl, br
+    auto texelAt = [&](float px, float py) {
+        float fx = (px + 0.5f - fx0) / (fx1 - fx0), fy = (py + 0.5f - fy0) / (fy1 - fy0);
         eng::Vec2 left = uv[0] + (uv[2] - uv[0]) * fy, right = uv[1] + (uv[3] - uv[1]) * fy;
-        uint32_t* row = &slot->pixels[size_t(j) * size_t(pw)];
-        for (int i = 0; i < pw; ++i) {
-            float fx = ClampF((float(px0 + i) + 0.5f - fx0) / (fx1 - fx0), 0.0f, 1.0f);
-            eng::Vec2 p = left + (right - left) * fx;
-            row[i] = Sample(t, p.x * W - 0.5f, p.y * H - 0.5f);
-            opaque = opaque && (row[i] >> 24) == 255;
+        eng::Vec2 p = left + (right - left) * fx;
+        return eng::Vec2{p.x * W - 0.5f, p.y * H - 0.5f};
+    };
+    eng::Vec2 o = texelAt(float(px0), float(py0));
+    eng::Vec2 dx = texelAt(float(px0 + 1), float(py0)) - o, dy = texelAt(float(px0), float(py0 + 1)) - o;
+    auto unit = [](float v) { return std::fabs(v) < 1e-3f || std::fabs(std::fabs(v) - 1.0f) < 1e-3f; };
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    bool straight = uv[0].x == uv[2].x && uv[1].x == uv[3].x && uv[0].y == uv[1].y && uv[2].y == uv[3].y;
+    if (straight) {
+        // stretched: the two-pass filter of the direct path, drawn once into the copy
+        uint32_t* savedPixels = pixels;
+        int savedStride = stride, cx0 = clipX0, cy0 = clipY0, cx1 = clipX1, cy1 = clipY1;
+        pixels = slot->pixels.data() - px0 - size_t(py0) * size_t(pw);
+        stride = pw;
+        clipX0 = px0, clipY0 = py0, clipX1 = px0 + pw, clipY1 = py0 + ph;
+        TexturedRect(fx0, fy0, fx1, fy1, uv[0].x, uv[0].y, uv[3].x, uv[3].y, eng::Color::White(), t);
+        pixels = savedPixels;
+        stride = savedStride;
+        clipX0 = cx0, clipY0 = cy0, clipX1 = cx1, clipY1 = cy1;
+    } else if (unit(dx.x) && unit(dx.y) && unit(dy.x) && unit(dy.y) && whole(o.x) && whole(o.y)) {
+        // a quarter turn at one texel per pixel: a plain copy in another order
+        for (int j = 0; j < ph; ++j) {
+            uint32_t* row = &slot->pixels[size_t(j) * size_t(pw)];
+            for (int i = 0; i < pw; ++i) {
+                int sx = int(std::lround(o.x + dx.x * float(i) + dy.x * float(j)));
+                int sy = int(std::lround(o.y + dx.y * float(i) + dy.y * float(j)));
+                sx = std::clamp(sx, 0, t.width - 1);
+                sy = std::clamp(sy, 0, t.height - 1);
+                row[i] = t.premultiplied[size_t(sy) * size_t(t.width) + size_t(sx)];
+            }
+        }
+    } else {
+        for (int j = 0; j < ph; ++j) {
+            uint32_t* row = &slot->pixels[size_t(j) * size_t(pw)];
+            for (int i = 0; i < pw; ++i) {
+                eng::Vec2 st = texelAt(float(px0 + i), float(py0 + j));
+                row[i] = Sample(t, st.x, st.y);
+            }
         }
     }
-    slot->opaque = opaque;
+    slot->opaque =
+        std::all_of(slot->pixels.begin(), slot->pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
     return slot;
 }
 
