@@ -5,6 +5,7 @@
 #include "board/GameStaticData.h"
 #include "board/LocalGamePlayPanel.h"
 #include "engine/Node.h"
+#include "platform/interfaces/SystemShell.h"
 #include "platform/log/DebugLog.h"
 #include "protocol/SocketGameManager.h"
 #include "session/BackgroundEventManager.h"
@@ -15,6 +16,7 @@
 #include "shell/MenuScreen.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/NoticeToast.h"
 #include "shell/ShellScreens.h"
 #include "shell/SoundManager.h"
 #include "shell/Theme.h"
@@ -76,10 +78,15 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->messagePanel = BuildMessagePanel(*screenRoot);
     registry->loader = BuildLoader(*screenRoot);
     registry->logViewer = BuildLogViewer(root);
+    // the desktop share sheet copies to the clipboard and says so
+    NoticeToast* toast = BuildNoticeToast(root);
+    if (services.system) services.system->onNotice = [toast](const std::string& text) { toast->Show(text); };
+    noticeToast = toast;
 }
 
 AppScene::~AppScene() {
     Game::Lobby::Shutdown();
+    if (registry && registry->services.system) registry->services.system->onNotice = nullptr;
     if (UIManager::instance == registry) UIManager::instance = nullptr;
 }
 
@@ -100,6 +107,7 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     add("messagePanel", registry->messagePanel);
     add("loader", registry->loader);
     add("logViewer", registry->logViewer);
+    add("noticeToast", noticeToast);
     return out;
 }
 

@@ -44,6 +44,7 @@ public:
 private:
     eng::Scene scene;
     UIManager* registry = nullptr;
+    class NoticeToast* noticeToast = nullptr;
 };
 
 }  // namespace qirova

@@ -9,6 +9,7 @@
 #include "shell/MenuScreen.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/NoticeToast.h"
 #include "shell/UIManager.h"
 
 namespace qirova::testing {
@@ -115,6 +116,14 @@ const std::vector<ScreenCase>& ScreenCases() {
                                                                    [](bool) {});
          }},
         {"loader", "with message", [](AppUnderTest& a) { a.Registry().OpenLoader(true, "Reconnecting..."); }},
+        {"noticeToast", "long notice",
+         [](AppUnderTest& a) {
+             auto screens = a.scene->Screens();
+             for (auto& [slot, c] : screens)
+                 if (slot == "noticeToast")
+                     static_cast<NoticeToast*>(c)->Show("Copied to clipboard: the invitation with your code");
+         },
+         0.5},  // checked while it is still on screen
         {"logViewer", "open",
          [](AppUnderTest& a) {
              a.Registry().logViewer->SetLogEnabled(true);

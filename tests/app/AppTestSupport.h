@@ -43,6 +43,7 @@ struct ScreenCase {
     std::string slot;
     std::string variant;
     std::function<void(AppUnderTest&)> open;
+    double settleSeconds = 4.0;  // time run before the checks: past every opening animation
 };
 const std::vector<ScreenCase>& ScreenCases();
 inline void PrintTo(const ScreenCase& c, std::ostream* os) {

@@ -6,6 +6,7 @@
 
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "shell/NoticeToast.h"
 #include "shell/UIManager.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -28,7 +29,7 @@ TEST_P(ScreenLayout, FitsTheCanvas) {
     ASSERT_TRUE(app.Ready());
     app.HideAllScreens();
     GetParam().open(app);
-    app.Run(4.0);  // past every opening animation
+    app.Run(GetParam().settleSeconds);
     std::vector<std::string> problems = LayoutProblems(*app.Registry().screenRoot, app.Scene().CanvasSize());
     auto* viewer = app.Scene().Root().Find("LogViewer");
     if (viewer) {
@@ -59,4 +60,23 @@ TEST(Screens, TheLayoutCheckFindsOverflowAndEscapes) {
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("does not fit"), std::string::npos);
     EXPECT_NE(problems[1].find("leaves the canvas"), std::string::npos);
+}
+
+// The desktop share sheet's notice: shown at once, gone after its time, replaced by a newer one.
+TEST(Screens, TheNoticeToastShowsForTwoSecondsAndANewerOneReplacesIt) {
+    AppUnderTest app;
+    ASSERT_TRUE(app.Ready());
+    NoticeToast* toast = nullptr;
+    for (auto& [slot, c] : app.scene->Screens())
+        if (slot == "noticeToast") toast = static_cast<NoticeToast*>(c);
+    ASSERT_NE(toast, nullptr);
+    toast->Show("Copied to clipboard");
+    app.Run(1.5);
+    EXPECT_TRUE(toast->IsShowing());
+    toast->Show("Room code copied");
+    app.Run(1.5);
+    EXPECT_TRUE(toast->IsShowing());  // the second one started its own two seconds
+    EXPECT_EQ(toast->label->GetText(), "Room code copied");
+    app.Run(1.5);
+    EXPECT_FALSE(toast->IsShowing());
 }

@@ -17,7 +17,7 @@ TEST(WideWindow, EveryScreenFitsAndDraws) {
         SCOPED_TRACE(c.slot + " / " + c.variant);
         app.HideAllScreens();
         c.open(app);
-        app.Run(4.0);
+        app.Run(c.settleSeconds);
         for (const auto& p : LayoutProblems(*app.Registry().screenRoot, app.Scene().CanvasSize()))
             ADD_FAILURE() << p;
         std::vector<uint8_t> rgba = app.Capture();
