@@ -182,7 +182,8 @@ void CellBorder(eng::Texture& dst, Rect r, Color line, float w) {
     });
 }
 
-eng::SpriteRef BuildBoard() {
+// The whole card: shadow, white card, ring and home borders, stars; cut into pieces below.
+eng::TexturePtr BuildBoardTexture() {
     const float margin = BoardArt::kBoardShadow;
     const float size = BoardArt::kBoardSize;
     const int texSize = int(size + 2 * margin);
@@ -211,7 +212,42 @@ eng::SpriteRef BuildBoard() {
         for (int i = 0; i + 1 < BoardLayout::kHomeLength; ++i)
             CellBorder(*tex, g.Cell(home[i].col, home[i].row), kGridLine, 1.5f);
     }
-    return MakeSprite(tex, 1, 0, "board");
+    return tex;
+}
+
+eng::TexturePtr Crop(const eng::Texture& src, int x, int y, int w, int h) {
+    std::vector<uint8_t> out(size_t(w) * h * 4, 0);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            eng::Color c = src.GetPixel(x + col, y + row);
+            uint8_t* p = &out[(size_t(row) * w + col) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return std::make_shared<eng::Texture>(w, h, std::move(out));
+}
+
+std::vector<BoardArt::Piece> BuildBoardPieces() {
+    eng::TexturePtr whole = BuildBoardTexture();
+    const int m = int(BoardArt::kBoardShadow), n = int(BoardArt::kBoardSize), t = whole->Width();
+    const int a = n * 6 / 15, b = n * 9 / 15;  // where the cross's arms begin and end
+    struct Cut {
+        int x, y, w, h;
+    };
+    // shadow strips outside the card, then the cross: the vertical band and the two side arms
+    const Cut cuts[] = {{0, 0, t, m},
+                        {0, m + n, t, t - m - n},
+                        {0, m, m, n},
+                        {m + n, m, t - m - n, n},
+                        {m + a, m, b - a, n},
+                        {m, m + a, a, b - a},
+                        {m + b, m + a, n - b, b - a}};
+    std::vector<BoardArt::Piece> pieces;
+    for (const Cut& c : cuts) {
+        // texture pixels (y down, card corner at m) to board units (centre origin, y up)
+        Rect r{float(c.x - m) - n * 0.5f, n * 0.5f - float(c.y - m + c.h), float(c.w), float(c.h)};
+        pieces.push_back({MakeSprite(Crop(*whole, c.x, c.y, c.w, c.h), 1, 0, "boardPiece"), r});
+    }
+    return pieces;
 }
 
 // The quarter of colour `colour`, drawn where the top-left quarter sits: grid columns 0..7.5,
@@ -226,6 +262,9 @@ eng::SpriteRef BuildQuarter(int colour, float cs) {
     // yard
     float yard = 6 * cs;
     Stamp(*tex, 0, 0, yard, yard, [&](PixelCanvas& pc, Vec2) {
+        // the card under the yard, with the board's rounded outer corner at the top left
+        pc.FillRoundedRect({0, 0, yard + 2 * theme::kBoardRadius, yard + 2 * theme::kBoardRadius},
+                           theme::kBoardRadius, kWhite);
         Rect outer{3, 3, yard - 6, yard - 6};
         pc.FillRoundedRectGradient(outer, 18, Lighter(c, 0.12f), Darker(c, 0.12f));
         Rect inner{cs * 0.95f, cs * 0.95f, yard - 1.9f * cs, yard - 1.9f * cs};
@@ -607,7 +646,7 @@ const BoardArt& BoardArt::Get() {
 
 BoardArt::BoardArt() {
     const float cs = kBoardSize / BoardLayout::kGridSize;
-    board = BuildBoard();
+    boardPieces = BuildBoardPieces();
     for (int c = 0; c < 4; ++c) quarter[c] = BuildQuarter(c, cs);
     // grid columns 0..7.5 and rows 6..15, in board units with the origin at the centre
     eng::Vec2 lo = BoardLayout::GridToBoard({0, 6}, kBoardSize);

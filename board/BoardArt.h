@@ -13,7 +13,7 @@ namespace qirova {
 class BoardArt {
 public:
     static constexpr float kBoardSize = 680;   // board units, 15 cells of about 45
-    static constexpr float kBoardShadow = 16;  // margin of the board sprite around the card
+    static constexpr float kBoardShadow = 16;  // room for the soft shadow around the card
     static constexpr float kPawnSize = 44;     // a pawn's rectangle
     static constexpr float kDieSize = 80;
     static constexpr float kBadgeSize = 72;
@@ -23,10 +23,17 @@ public:
     // Built on first use and kept for the life of the process.
     static const BoardArt& Get();
 
-    eng::SpriteRef board;  // kBoardSize + 2 * kBoardShadow square
-    // A quarter's art drawn in the top-left corner: yard, home column, start square and its
-    // centre triangle; `quarterRect` is where it sits on the unrotated board (board units,
-    // origin at the centre, y up).
+    // The board card cut into pieces that are cheap to draw: the soft shadow's four strips around
+    // the card, then the card's cross of ring squares (opaque). The four yards with the card's
+    // corners come with the quarters. Rects in board units, origin at the centre, y up.
+    struct Piece {
+        eng::SpriteRef sprite;
+        eng::Rect rect;
+    };
+    std::vector<Piece> boardPieces;
+    // A quarter's art drawn in the top-left corner: the card's corner with the yard, home column,
+    // start square and its centre triangle; `quarterRect` is where it sits on the unrotated board (board
+    // units, origin at the centre, y up).
     std::array<eng::SpriteRef, 4> quarter;
     eng::Rect quarterRect;
     std::array<eng::SpriteRef, 4> yardGlow;  // the turn highlight over a yard

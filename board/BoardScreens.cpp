@@ -284,10 +284,15 @@ PartOfBoard* BuildQuarter(Node& board, int colour) {
 BoardParts BuildBoard(Node& screen, std::vector<PartOfBoard*>& quarters) {
     const BoardArt& art = BoardArt::Get();
     BoardParts parts;
-    float spriteSize = BoardArt::kBoardSize + 2 * BoardArt::kBoardShadow;
     parts.board = Placed(screen, "Board", {360, kBoardCentreY}, {BoardArt::kBoardSize, BoardArt::kBoardSize});
-    Node* card = Centred(*parts.board, "Card", {0, 0}, {spriteSize, spriteSize});
-    AddImage(*card, art.board);
+    Node* card = Centred(*parts.board, "Card", {0, 0}, {BoardArt::kBoardSize, BoardArt::kBoardSize});
+    for (size_t i = 0; i < art.boardPieces.size(); ++i) {
+        const BoardArt::Piece& piece = art.boardPieces[i];
+        Node* n = Centred(*card, "Piece" + std::to_string(i),
+                          {piece.rect.x + piece.rect.w * 0.5f, piece.rect.y + piece.rect.h * 0.5f},
+                          {piece.rect.w, piece.rect.h});
+        AddImage(*n, piece.sprite);
+    }
     for (int c = 0; c < 4; ++c) quarters.push_back(BuildQuarter(*parts.board, c));
     parts.squares = FullScreen(*parts.board, "Squares");
     parts.pathManager = parts.board->AddComponent<PathManager>();

@@ -1,5 +1,6 @@
 // A full pass-and-play match played headless at full speed with forced random dice: how many
-// frames of virtual play (60 per virtual second) the match screen runs per real second.
+// frames of virtual play (60 per virtual second) the match screen runs per real second; and the
+// time to draw one frame of the match screen with the headless front end's software back end.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -16,6 +17,9 @@
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "platform/log/DebugLog.h"
+#if QIROVA_BENCH_DRAW
+#include "platform/sdl/SdlFrontend.h"
+#endif
 #include "shell/MyExtension.h"
 #include "shell/UIManager.h"
 
@@ -84,6 +88,50 @@ void BM_LocalMatch(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LocalMatch)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+#if QIROVA_BENCH_DRAW
+// One drawn frame of a four-player match in progress, at 720x1280 on the CPU back end.
+void BM_DrawLocalMatch(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    platform::sdl::FrontendOptions options;
+    options.headless = true;
+    options.log = [](const std::string&) {};
+    auto frontend = platform::sdl::SdlFrontend::Create(options);
+    if (!frontend) {
+        state.SkipWithError("no headless front end");
+        return;
+    }
+    MatchScene m;
+    m.scene.SetRenderer(&frontend->Renderer());
+    m.scene.SetFontProvider(&frontend->Fonts());
+    GameStaticData::playerCount = 4;
+    GameStaticData::gamesType = GamesType::LocalMultiplayer;
+    GameStaticData::playersName = {"Ann", "Bob", "Cy", "Di"};
+    MyExtension::Open(m.game);
+    // play a while so that pawns stand on the board, then draw that moment again and again
+    GamePlayController& engine = *m.game->gamePlayController;
+    for (int f = 0; f < 60 * 90 && !engine.gameComplete; ++f) {
+        PlayerData* seat = engine.CurrentPlayer();
+        if (seat->die->button->interactable) seat->die->button->Click();
+        for (PawnControl* p : seat->pawns)
+            if (p->button->interactable) {
+                p->button->Click();
+                break;
+            }
+        m.scene.Frame(1.0 / 60.0);
+    }
+    auto frame = [&] {
+        frontend->BeginFrame(eng::Color::Hex(0x121A3A));
+        m.scene.DrawOnly();
+        frontend->EndFrame();
+    };
+    frame();  // uploads and text outside the timing
+    for (auto _ : state) frame();
+    m.scene.SetRenderer(nullptr);
+    m.scene.SetFontProvider(nullptr);
+}
+BENCHMARK(BM_DrawLocalMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 
