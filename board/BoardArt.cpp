@@ -22,11 +22,17 @@ constexpr Color kWhite = Color::White();
 constexpr Color kInk = Color::Hex(0x1F2937);
 constexpr Color kGridLine = Color::Hex(0xCBD5E1);
 
+// Like eng::LerpColor without the library rounding call: this runs for every pixel of the art.
+inline Color Mix(Color a, Color b, float t) {
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    auto l = [t](uint8_t x, uint8_t y) { return uint8_t(float(x) + (float(y) - float(x)) * t + 0.5f); };
+    return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
 Color Lighter(Color c, float t) {
-    return eng::LerpColor(c, Color(255, 255, 255, c.a), t);
+    return Mix(c, Color(255, 255, 255, c.a), t);
 }
 Color Darker(Color c, float t) {
-    return eng::LerpColor(c, Color(0, 0, 0, c.a), t);
+    return Mix(c, Color(0, 0, 0, c.a), t);
 }
 float Smooth(float e0, float e1, float x) {
     float t = eng::Clamp01((x - e0) / (e1 - e0));
@@ -57,16 +63,55 @@ void Over(eng::Texture& dst, const eng::Texture& src, int ox, int oy) {
     }
 }
 
-// Draws into a canvas as big as the piece and composites it at (x, y): shapes only pay for
-// their own pixels. The callback gets the fraction of a pixel that (x, y) lies past the
-// canvas corner, so pieces keep their exact place.
-void Stamp(eng::Texture& dst, float x, float y, float w, float h,
-           const std::function<void(PixelCanvas&, Vec2)>& draw) {
-    int ix = int(std::floor(x)), iy = int(std::floor(y));
-    int iw = int(std::ceil(x + w)) - ix + 1, ih = int(std::ceil(y + h)) - iy + 1;
-    PixelCanvas pc(iw, ih);
-    draw(pc, {x - ix, y - iy});
-    Over(dst, *pc.ToTexture(), ix, iy);
+// Blends a colour with the given coverage over one texel (straight alpha).
+inline void BlendTexel(uint8_t* d, Color c, float coverage) {
+    if (coverage >= 1 && c.a == 255) {
+        d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = 255;
+        return;
+    }
+    float sa = c.a / 255.0f * std::min(coverage, 1.0f);
+    if (sa <= 0) return;
+    float da = d[3] / 255.0f;
+    float oa = sa + da * (1 - sa);
+    const uint8_t src[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; ++k) d[k] = uint8_t((src[k] * sa + d[k] * da * (1 - sa)) / oa + 0.5f);
+    d[3] = uint8_t(oa * 255.0f + 0.5f);
+}
+
+// Paints the shape sdf(x, y) (pixel units, negative inside) over a texture, visiting only the
+// pixels of `bounds`: small shapes on a big picture cost only their own area.
+template <class Sdf, class Colour>
+void Paint(eng::Texture& t, Rect bounds, Sdf sdf, Colour colour) {
+    int x0 = std::max(0, int(std::floor(bounds.x))),
+        x1 = std::min(t.Width(), int(std::ceil(bounds.x + bounds.w)));
+    int y0 = std::max(0, int(std::floor(bounds.y))),
+        y1 = std::min(t.Height(), int(std::ceil(bounds.y + bounds.h)));
+    auto& px = t.MutablePixels();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            float cx = x + 0.5f, cy = y + 0.5f;
+            float coverage = std::clamp(0.5f - sdf(cx, cy), 0.0f, 1.0f);
+            if (coverage > 0) BlendTexel(&px[(size_t(y) * t.Width() + x) * 4], colour(cx, cy), coverage);
+        }
+}
+
+template <class Sdf>
+void Paint(eng::Texture& t, Rect bounds, Sdf sdf, Color c) {
+    Paint(t, bounds, sdf, [c](float, float) { return c; });
+}
+
+// An axis-aligned rectangle with fractional edges, anti-aliased by the area each pixel shares.
+void FillRectAA(eng::Texture& t, Rect r, Color c) {
+    int x0 = std::max(0, int(std::floor(r.x))), x1 = std::min(t.Width(), int(std::ceil(r.x + r.w)));
+    int y0 = std::max(0, int(std::floor(r.y))), y1 = std::min(t.Height(), int(std::ceil(r.y + r.h)));
+    auto& px = t.MutablePixels();
+    for (int y = y0; y < y1; ++y) {
+        float cy = std::min(float(y + 1), r.y + r.h) - std::max(float(y), r.y);
+        for (int x = x0; x < x1; ++x) {
+            float cx = std::min(float(x + 1), r.x + r.w) - std::max(float(x), r.x);
+            BlendTexel(&px[(size_t(y) * t.Width() + x) * 4], c, cx * cy);
+        }
+    }
 }
 
 eng::SpriteRef MakeSprite(eng::TexturePtr tex, float ppu, float border = 0, const char* name = "") {
@@ -80,16 +125,6 @@ eng::SpriteRef MakeSprite(eng::TexturePtr tex, float ppu, float border = 0, cons
 
 eng::SpriteRef MakeSprite(const PixelCanvas& pc, float ppu, float border = 0, const char* name = "") {
     return MakeSprite(pc.ToTexture(), ppu, border, name);
-}
-
-// A soft drop shadow of a rounded rectangle.
-void SoftShadow(PixelCanvas& pc, Rect r, float radius, float blur, float alpha) {
-    pc.FillSdf([=](float x, float y) { return eng::SdRoundedRect(x, y, r, radius) - blur; },
-               [=](float x, float y) {
-                   float d = std::max(0.0f, eng::SdRoundedRect(x, y, r, radius));
-                   float a = alpha * (1 - Smooth(0, blur, d));
-                   return Color(0, 0, 0, uint8_t(255 * a));
-               });
 }
 
 void SoftCircleShadow(PixelCanvas& pc, Vec2 c, float radius, float blur, float alpha) {
@@ -175,25 +210,56 @@ struct Grid {
 };
 
 void CellBorder(eng::Texture& dst, Rect r, Color line, float w) {
-    Stamp(dst, r.x - w, r.y - w, r.w + 2 * w, r.h + 2 * w, [&](PixelCanvas& pc, Vec2 o) {
-        Rect local{o.x + w, o.y + w, r.w, r.h};
-        pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdRoundedRect(x, y, local, 0)) - w * 0.5f; },
-                   line);
-    });
+    float h = w * 0.5f;
+    FillRectAA(dst, {r.x - h, r.y - h, r.w + w, w}, line);
+    FillRectAA(dst, {r.x - h, r.y + r.h - h, r.w + w, w}, line);
+    FillRectAA(dst, {r.x - h, r.y + h, w, r.h - w}, line);
+    FillRectAA(dst, {r.x + r.w - h, r.y + h, w, r.h - w}, line);
 }
 
-// The whole card: shadow, white card, ring and home borders, stars; cut into pieces below.
-eng::TexturePtr BuildBoardTexture() {
-    const float margin = BoardArt::kBoardShadow;
-    const float size = BoardArt::kBoardSize;
-    const int texSize = int(size + 2 * margin);
-    Grid g{size / 15.0f, margin};
-    PixelCanvas base(texSize, texSize);
-    Rect cardRect{margin, margin, size, size};
-    SoftShadow(base, {cardRect.x, cardRect.y + 6, cardRect.w, cardRect.h}, theme::kBoardRadius, margin - 2,
-               0.35f);
-    base.FillRoundedRect(cardRect, theme::kBoardRadius, kWhite);
-    eng::TexturePtr tex = base.ToTexture();
+// Fills a rectangle of a texture with one colour, no blending.
+void FillTexture(eng::Texture& t, int x0, int y0, int x1, int y1, Color c) {
+    auto& px = t.MutablePixels();
+    for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) {
+            uint8_t* p = &px[(size_t(y) * t.Width() + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+}
+
+eng::TexturePtr Crop(const eng::Texture& src, int x, int y, int w, int h) {
+    std::vector<uint8_t> out(size_t(w) * h * 4, 0);
+    for (int row = 0; row < h; ++row)
+        std::copy_n(&src.Pixels()[(size_t(y + row) * src.Width() + x) * 4], size_t(w) * 4,
+                    &out[size_t(row) * w * 4]);
+    return std::make_shared<eng::Texture>(w, h, std::move(out));
+}
+
+// The card with its ring and home borders, stars and the soft shadow around it, cut into the
+// pieces that are drawn: the shadow's strips outside the card and the card's cross. The corners
+// of the card lie under the yards, which the quarters draw, so the card itself is a plain square.
+std::vector<BoardArt::Piece> BuildBoardPieces() {
+    const int m = int(BoardArt::kBoardShadow), n = int(BoardArt::kBoardSize), t = n + 2 * m;
+    Grid g{float(n) / 15.0f, float(m)};
+    auto whole = std::make_shared<eng::Texture>(t, t);
+    FillTexture(*whole, m, m, m + n, m + n, kWhite);
+    const Rect shadowRect{float(m), float(m) + 6, float(n), float(n)};
+    const float blur = float(m) - 2;
+    auto shadow = [&](int x, int y, int w, int h) {
+        Paint(
+            *whole, Rect{float(x), float(y), float(w), float(h)},
+            [&](float px, float py) {
+                return eng::SdRoundedRect(px, py, shadowRect, theme::kBoardRadius) - blur;
+            },
+            [&](float px, float py) {
+                float d = std::max(0.0f, eng::SdRoundedRect(px, py, shadowRect, theme::kBoardRadius));
+                return Color(0, 0, 0, uint8_t(255 * 0.35f * (1 - Smooth(0, blur, d))));
+            });
+    };
+    shadow(0, 0, t, m);
+    shadow(0, m + n, t, m);
+    shadow(0, m, m, n);
+    shadow(m + n, m, m, n);
 
     const BoardLayout& layout = BoardLayout::Standard();
     // star squares carry a soft star; every ring and home square gets a thin border
@@ -204,31 +270,15 @@ eng::TexturePtr BuildBoardTexture() {
     for (const RingSquare& sq : layout.Ring()) {
         Rect r = g.Cell(sq.cell.col, sq.cell.row);
         if (sq.stared)
-            Over(*tex, *starTex, int(r.x + r.w * 0.5f - sc.x + 0.5f), int(r.y + r.h * 0.5f - sc.y + 0.5f));
-        CellBorder(*tex, r, kGridLine, 1.5f);
+            Over(*whole, *starTex, int(r.x + r.w * 0.5f - sc.x + 0.5f), int(r.y + r.h * 0.5f - sc.y + 0.5f));
+        CellBorder(*whole, r, kGridLine, 1.5f);
     }
     for (int q = 0; q < 4; ++q) {
         const auto& home = layout.Home(PathType(q));
         for (int i = 0; i + 1 < BoardLayout::kHomeLength; ++i)
-            CellBorder(*tex, g.Cell(home[i].col, home[i].row), kGridLine, 1.5f);
+            CellBorder(*whole, g.Cell(home[i].col, home[i].row), kGridLine, 1.5f);
     }
-    return tex;
-}
 
-eng::TexturePtr Crop(const eng::Texture& src, int x, int y, int w, int h) {
-    std::vector<uint8_t> out(size_t(w) * h * 4, 0);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            eng::Color c = src.GetPixel(x + col, y + row);
-            uint8_t* p = &out[(size_t(row) * w + col) * 4];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    return std::make_shared<eng::Texture>(w, h, std::move(out));
-}
-
-std::vector<BoardArt::Piece> BuildBoardPieces() {
-    eng::TexturePtr whole = BuildBoardTexture();
-    const int m = int(BoardArt::kBoardShadow), n = int(BoardArt::kBoardSize), t = whole->Width();
     const int a = n * 6 / 15, b = n * 9 / 15;  // where the cross's arms begin and end
     struct Cut {
         int x, y, w, h;
@@ -259,61 +309,72 @@ eng::SpriteRef BuildQuarter(int colour, float cs) {
     auto cell = [&](int col, int row) {  // grid row counted from the board's bottom
         return Rect{col * cs, (14 - row) * cs, cs, cs};
     };
-    // yard
-    float yard = 6 * cs;
-    Stamp(*tex, 0, 0, yard, yard, [&](PixelCanvas& pc, Vec2) {
-        // the card under the yard, with the board's rounded outer corner at the top left
-        pc.FillRoundedRect({0, 0, yard + 2 * theme::kBoardRadius, yard + 2 * theme::kBoardRadius},
-                           theme::kBoardRadius, kWhite);
-        Rect outer{3, 3, yard - 6, yard - 6};
-        pc.FillRoundedRectGradient(outer, 18, Lighter(c, 0.12f), Darker(c, 0.12f));
-        Rect inner{cs * 0.95f, cs * 0.95f, yard - 1.9f * cs, yard - 1.9f * cs};
-        SoftShadow(pc, {inner.x, inner.y + 3, inner.w, inner.h}, 16, 8, 0.25f);
-        pc.FillRoundedRect(inner, 16, kWhite);
-        Vec2 centre{yard * 0.5f, yard * 0.5f};
-        for (int k = 0; k < 4; ++k) {
-            Vec2 o = BoardLayout::YardSlotOffset(k);
-            Vec2 p{centre.x + o.x * cs, centre.y - o.y * cs};
-            pc.FillCircle({p.x, p.y + 2}, cs * 0.6f, Color(0, 0, 0, 40));
-            pc.FillCircle(p, cs * 0.6f, Lighter(c, 0.55f));
-            pc.FillCircle(p, cs * 0.5f, kWhite);
-        }
-    });
+    // yard: the card under it with the board's rounded outer corner at the top left, the
+    // coloured square, the white inner square with its shadow and the four slots
+    const float yard = 6 * cs;
+    const Rect yardBox{0, 0, yard, yard};
+    const Rect card{0, 0, yard + 2 * theme::kBoardRadius, yard + 2 * theme::kBoardRadius};
+    Paint(
+        *tex, yardBox, [&](float x, float y) { return eng::SdRoundedRect(x, y, card, theme::kBoardRadius); },
+        kWhite);
+    const Rect outer{3, 3, yard - 6, yard - 6};
+    const Color top = Lighter(c, 0.12f), bottom = Darker(c, 0.12f);
+    Paint(
+        *tex, yardBox, [&](float x, float y) { return eng::SdRoundedRect(x, y, outer, 18); },
+        [&](float, float y) { return Mix(top, bottom, (y - outer.y) / outer.h); });
+    const float inset = cs * 0.95f, blur = 8;
+    const Rect inner{inset, inset, yard - 2 * inset, yard - 2 * inset};
+    const Rect innerArea{inner.x - blur, inner.y - blur, inner.w + 2 * blur, inner.h + 2 * blur + 3};
+    Paint(
+        *tex, innerArea, [&](float x, float y) { return eng::SdRoundedRect(x, y - 3, inner, 16) - blur; },
+        [&](float x, float y) {
+            float d = std::max(0.0f, eng::SdRoundedRect(x, y - 3, inner, 16));
+            return Color(0, 0, 0, uint8_t(255 * 0.25f * (1 - Smooth(0, blur, d))));
+        });
+    Paint(
+        *tex, innerArea, [&](float x, float y) { return eng::SdRoundedRect(x, y, inner, 16); }, kWhite);
+    for (int k = 0; k < 4; ++k) {
+        Vec2 off = BoardLayout::YardSlotOffset(k);
+        Vec2 p{yard * 0.5f + off.x * cs, yard * 0.5f - off.y * cs};
+        float r = cs * 0.6f;
+        Rect area{p.x - r - 1, p.y - r - 1, 2 * r + 2, 2 * r + 5};
+        Paint(
+            *tex, area,
+            [&](float x, float y) {
+                return eng::SdCircle(x, y, {p.x, p.y + 2}, r);
+            },
+            Color(0, 0, 0, 40));
+        Paint(
+            *tex, area, [&](float x, float y) { return eng::SdCircle(x, y, p, r); }, Lighter(c, 0.55f));
+        Paint(
+            *tex, area, [&](float x, float y) { return eng::SdCircle(x, y, p, cs * 0.5f); }, kWhite);
+    }
     // home column, start square and the entry arrow
     for (int col = 1; col <= 5; ++col) {
         Rect r = cell(col, 7);
-        Stamp(*tex, r.x, r.y, r.w, r.h, [&](PixelCanvas& pc, Vec2 o) {
-            Rect local{o.x, o.y, r.w, r.h};
-            pc.FillSdf([&](float x, float y) { return eng::SdRoundedRect(x, y, local, 0); },
-                       Lighter(c, 0.08f));
-            pc.FillSdf(
-                [&](float x, float y) { return std::fabs(eng::SdRoundedRect(x, y, local, 0)) - 0.75f; },
-                Darker(c, 0.18f));
-        });
+        FillRectAA(*tex, r, Lighter(c, 0.08f));
+        CellBorder(*tex, r, Darker(c, 0.18f), 1.5f);
     }
     Rect start = cell(1, 8);
-    Stamp(*tex, start.x, start.y, start.w, start.h, [&](PixelCanvas& pc, Vec2 o) {
-        Rect local{o.x, o.y, start.w, start.h};
-        pc.FillSdf([&](float x, float y) { return eng::SdRoundedRect(x, y, local, 0); }, c);
-        Vec2 m{o.x + start.w * 0.5f, o.y + start.h * 0.5f};
-        pc.FillCircle(m, cs * 0.34f, Lighter(c, 0.35f));
-        pc.FillPolygon({{m.x - cs * 0.14f, m.y - cs * 0.2f},
-                        {m.x + cs * 0.22f, m.y},
-                        {m.x - cs * 0.14f, m.y + cs * 0.2f}},
-                       kWhite);
-    });
+    FillRectAA(*tex, start, c);
+    Vec2 m{start.x + start.w * 0.5f, start.y + start.h * 0.5f};
+    Paint(
+        *tex, start, [&](float x, float y) { return eng::SdCircle(x, y, m, cs * 0.34f); }, Lighter(c, 0.35f));
+    const std::vector<Vec2> play{
+        {m.x - cs * 0.14f, m.y - cs * 0.2f}, {m.x + cs * 0.22f, m.y}, {m.x - cs * 0.14f, m.y + cs * 0.2f}};
+    Paint(
+        *tex, start, [&](float x, float y) { return eng::SdPolygon(x, y, play); }, kWhite);
     Rect entry = cell(0, 7);
-    Stamp(*tex, entry.x, entry.y, entry.w, entry.h, [&](PixelCanvas& pc, Vec2 o) {
-        Vec2 m{o.x + entry.w * 0.5f, o.y + entry.h * 0.5f};
-        pc.FillPolygon({{m.x - cs * 0.24f, m.y - cs * 0.26f},
-                        {m.x + cs * 0.28f, m.y},
-                        {m.x - cs * 0.24f, m.y + cs * 0.26f}},
-                       c);
-    });
+    Vec2 e{entry.x + entry.w * 0.5f, entry.y + entry.h * 0.5f};
+    const std::vector<Vec2> arrow{
+        {e.x - cs * 0.24f, e.y - cs * 0.26f}, {e.x + cs * 0.28f, e.y}, {e.x - cs * 0.24f, e.y + cs * 0.26f}};
+    Paint(
+        *tex, entry, [&](float x, float y) { return eng::SdPolygon(x, y, arrow); }, c);
     // centre triangle pointing at the board centre
-    Stamp(*tex, 6 * cs, 6 * cs, 1.5f * cs, 3 * cs, [&](PixelCanvas& pc, Vec2 o) {
-        pc.FillPolygon({{o.x, o.y}, {o.x + 1.5f * cs, o.y + 1.5f * cs}, {o.x, o.y + 3 * cs}}, c);
-    });
+    const std::vector<Vec2> triangle{{6 * cs, 6 * cs}, {7.5f * cs, 7.5f * cs}, {6 * cs, 9 * cs}};
+    Paint(
+        *tex, {6 * cs, 6 * cs, 1.5f * cs, 3 * cs},
+        [&](float x, float y) { return eng::SdPolygon(x, y, triangle); }, c);
     return MakeSprite(tex, 1, 0, "quarter");
 }
 
@@ -347,7 +408,7 @@ eng::SpriteRef BuildPawn(int colour) {
                [&](float x, float y) {
                    float d = std::hypot(x - (centre.x - body * 0.35f), y - (centre.y - body * 0.45f)) /
                              (body * 1.6f);
-                   return eng::LerpColor(Lighter(c, 0.35f), Darker(c, 0.25f), eng::Clamp01(d));
+                   return Mix(Lighter(c, 0.35f), Darker(c, 0.25f), eng::Clamp01(d));
                });
     // gloss
     pc.FillSdf(
@@ -375,7 +436,7 @@ eng::SpriteRef BuildRing(float units, float radius, float width, Color color, bo
                    });
     }
     pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdCircle(x, y, c, r)) - w * 0.5f; },
-               [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / S); });
+               [&](float, float y) { return Mix(theme::kGoldLight, theme::kGoldDark, y / S); });
     return MakeSprite(pc, kArtScale, 0, "ring");
 }
 
@@ -403,39 +464,13 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
             float d = std::max(0.0f, eng::SdRoundedRect(p.x, p.y, box, radius) * k);
             return Color(0, 0, 0, uint8_t(255 * 0.35f * (1 - Smooth(0, blur, d))));
         });
-    pc.FillSdf(
-        [&](float x, float y) {
-            Vec2 p = local(x, y);
-            return eng::SdRoundedRect(p.x, p.y, box, radius) * k;
-        },
-        [&](float x, float y) {
-            Vec2 p = local(x, y);
-            return eng::LerpColor(kWhite, Color::Hex(0xDDE3EA), eng::Clamp01((p.y + half) / (2 * half)));
-        });
-    pc.FillSdf(
-        [&](float x, float y) {
-            Vec2 p = local(x, y);
-            return (std::fabs(eng::SdRoundedRect(p.x, p.y, box, radius)) - 1.2f) * k;
-        },
-        Color::Hex(0xB8C2CF));
-    if (face <= 0) {
-        // the neutral face: a gold star
-        pc.FillSdf(
-            [&](float x, float y) {
-                Vec2 p = local(x, y);
-                float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
-                float r = std::hypot(p.x, p.y);
-                float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
-                float edge = half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
-                return (r - edge) * k;
-            },
-            theme::kGoldDark);
-        return;
-    }
     static const float P[3] = {-0.5f, 0, 0.5f};
-    std::vector<Vec2> pips;
-    auto add = [&](int ix, int iy) { pips.push_back({P[ix] * half * 1.1f, P[iy] * half * 1.1f}); };
+    Vec2 pips[6];
+    int pipCount = 0;
+    auto add = [&](int ix, int iy) { pips[pipCount++] = {P[ix] * half * 1.1f, P[iy] * half * 1.1f}; };
     switch (face) {
+        case 0:  // the neutral face has a star instead of pips
+            break;
         case 1:
             add(1, 1);
             break;
@@ -470,22 +505,38 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
             add(2, 2);
             break;
     }
-    float pr = S * (face == 1 ? 0.11f : 0.085f);
+    const float pr = S * (face == 1 ? 0.11f : 0.085f);
+    const Color ink = face == 1 ? Color::Hex(0xDC2626) : kInk, edge = Color::Hex(0xB8C2CF);
+    // one pass paints the cube: shaded face, a thin edge and the pips, each blended by coverage
     pc.FillSdf(
         [&](float x, float y) {
             Vec2 p = local(x, y);
-            float d = 1e9f;
-            for (Vec2 q : pips) d = std::min(d, std::hypot(p.x - q.x, p.y - q.y));
-            return (d - pr) * k;
+            return eng::SdRoundedRect(p.x, p.y, box, radius) * k;
         },
-        face == 1 ? Color::Hex(0xDC2626) : kInk);
+        [&](float x, float y) {
+            Vec2 p = local(x, y);
+            Color col = Mix(kWhite, Color::Hex(0xDDE3EA), eng::Clamp01((p.y + half) / (2 * half)));
+            float d = eng::SdRoundedRect(p.x, p.y, box, radius) * k;
+            col = Mix(col, edge, eng::Clamp01(0.5f - (std::fabs(d) - 1.2f)));
+            if (face <= 0) {
+                float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
+                float r = std::hypot(p.x, p.y);
+                float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
+                float starEdge = half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
+                return Mix(col, theme::kGoldDark, eng::Clamp01(0.5f - (r - starEdge) * k));
+            }
+            float nearest = 1e9f;
+            for (int i = 0; i < pipCount; ++i)
+                nearest = std::min(nearest, std::hypot(p.x - pips[i].x, p.y - pips[i].y));
+            return Mix(col, ink, eng::Clamp01(0.5f - (nearest - pr) * k));
+        });
 }
 
-eng::SpriteRef BuildDie(int face, float angle = 0, float sx = 1, float sy = 1) {
-    float S = BoardArt::kDieSize * kArtScale;
+eng::SpriteRef BuildDie(int face, float angle = 0, float sx = 1, float sy = 1, float scale = kArtScale) {
+    float S = BoardArt::kDieSize * scale;
     PixelCanvas pc{int(S), int(S)};
     DrawDie(pc, face, angle, sx, sy);
-    return MakeSprite(pc, kArtScale, 0, "die");
+    return MakeSprite(pc, scale, 0, "die");
 }
 
 eng::SpriteRef BuildBadge(int rank) {
@@ -511,10 +562,9 @@ eng::SpriteRef BuildBadge(int rank) {
                     {c.x + r * 0.3f, S * 0.98f}},
                    Darker(ribbon, 0.15f));
     SoftCircleShadow(pc, {c.x, c.y + 4}, r, 8, 0.35f);
-    pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, r); },
-               [&](float, float y) {
-                   return eng::LerpColor(Lighter(m, 0.35f), Darker(m, 0.2f), (y - c.y + r) / (2 * r));
-               });
+    pc.FillSdf(
+        [&](float x, float y) { return eng::SdCircle(x, y, c, r); },
+        [&](float, float y) { return Mix(Lighter(m, 0.35f), Darker(m, 0.2f), (y - c.y + r) / (2 * r)); });
     pc.StrokeCircle(c, r * 0.82f, 3, Lighter(m, 0.5f));
     Rect box{c.x - r * 0.55f, c.y - r * 0.6f, r * 1.1f, r * 1.2f};
     Stroke(pc, Digit(rank + 1), {box.x + 2, box.y + 3, box.w, box.h}, S * 0.075f, Color(0, 0, 0, 70));
@@ -529,7 +579,7 @@ eng::SpriteRef BuildAvatar(int colour) {
     Vec2 c{S * 0.5f, S * 0.5f};
     float r = S * 0.47f;
     pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, r); },
-               [&](float, float y) { return eng::LerpColor(Lighter(col, 0.3f), Darker(col, 0.3f), y / S); });
+               [&](float, float y) { return Mix(Lighter(col, 0.3f), Darker(col, 0.3f), y / S); });
     Color skin(255, 255, 255, 225);
     pc.FillCircle({c.x, S * 0.40f}, S * 0.16f, skin);
     pc.FillSdf(
@@ -553,7 +603,7 @@ eng::SpriteRef BuildArrow() {
     for (Vec2 p : shape) shadow.push_back({p.x, p.y + 4});
     pc.FillPolygon(shadow, Color(0, 0, 0, 70));
     pc.FillSdf([&](float x, float y) { return eng::SdPolygon(x, y, shape); },
-               [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / H); });
+               [&](float, float y) { return Mix(theme::kGoldLight, theme::kGoldDark, y / H); });
     pc.FillSdf([&](float x, float y) { return std::fabs(eng::SdPolygon(x, y, shape)) - 1.5f; },
                theme::kGoldEdge);
     return MakeSprite(pc, kArtScale, 0, "arrow");
@@ -582,7 +632,7 @@ eng::SpriteRef BuildStarBurst() {
 }
 
 eng::SpriteRef BuildSunburst() {
-    int S = 560;
+    int S = 280;  // a soft glow: half resolution is plenty
     PixelCanvas pc(S, S);
     Vec2 c{S * 0.5f, S * 0.5f};
     pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, S * 0.5f); },
@@ -592,7 +642,7 @@ eng::SpriteRef BuildSunburst() {
                    float r = std::hypot(x - c.x, y - c.y) / (S * 0.5f);
                    return Color(255, 220, 120, uint8_t(80 * ray * (1 - r)));
                });
-    return MakeSprite(pc, 1, 0, "sunburst");
+    return MakeSprite(pc, 0.5f, 0, "sunburst");
 }
 
 eng::SpriteRef BuildPlayerLeft(float cs) {
@@ -608,7 +658,7 @@ eng::SpriteRef BuildPlayerLeft(float cs) {
 eng::SpriteRef BuildTrophy() {
     float S = 160 * kArtScale;
     PixelCanvas pc{int(S), int(S)};
-    auto gold = [&](float, float y) { return eng::LerpColor(theme::kGoldLight, theme::kGoldDark, y / S); };
+    auto gold = [&](float, float y) { return Mix(theme::kGoldLight, theme::kGoldDark, y / S); };
     Vec2 c{S * 0.5f, S * 0.36f};
     // handles
     pc.StrokeCircle({c.x - S * 0.27f, c.y - S * 0.02f}, S * 0.12f, S * 0.045f, theme::kGoldDark);
@@ -661,13 +711,14 @@ BoardArt::BoardArt() {
     pawnStar = BuildStarBurst();
     for (int f = 1; f <= 6; ++f) diceFace[f - 1] = BuildDie(f);
     diceNeutral = BuildDie(0);
-    // tumbling frames: the cube turns and squashes through a few faces
+    // tumbling frames: the cube turns and squashes through a few faces; each shows for one
+    // displayed frame, so they are drawn at canvas resolution
     const int faces[kRollingFrames] = {3, 5, 2, 6, 4, 1};
     const float angles[kRollingFrames] = {18, 41, 63, -24, -47, 9};
     const float squash[kRollingFrames] = {0.92f, 0.82f, 0.9f, 0.86f, 0.8f, 0.95f};
     for (int i = 0; i < kRollingFrames; ++i)
         diceRolling.push_back(
-            BuildDie(faces[i], angles[i], i % 2 ? squash[i] : 1.0f, i % 2 ? 1.0f : squash[i]));
+            BuildDie(faces[i], angles[i], i % 2 ? squash[i] : 1.0f, i % 2 ? 1.0f : squash[i], 1.0f));
     for (int r = 0; r < 4; ++r) rankBadge[r] = BuildBadge(r);
     for (int c = 0; c < 4; ++c) avatar[c] = BuildAvatar(c);
     turnRing = BuildRing(kAvatarSize + 20, kAvatarSize * 0.5f + 5, 7, theme::kGoldLight, false);
