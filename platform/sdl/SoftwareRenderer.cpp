@@ -346,6 +346,7 @@ const SoftwareRenderer::Baked* SoftwareRenderer::Bake(const TextureData& t, uint
                                                       int pw, int ph, float fx0, float fy0, float fx1,
                                                       float fy1, const eng::Vec2 uv[4]) {
     if (!handle || pw <= 0 || ph <= 0 || !t.texture) return nullptr;
+    Baked* slot = nullptr;
     float key[10] = {uv[0].x,
                      uv[0].y,
                      uv[1].x,
@@ -361,15 +362,19 @@ const SoftwareRenderer::Baked* SoftwareRenderer::Bake(const TextureData& t, uint
         if (b.handle == handle && b.version == t.version && b.width == pw && b.height == ph &&
             std::equal(std::begin(key), std::end(key), std::begin(b.key))) {
             b.lastUse = bakeClock;
-            return &b;
+            if (!b.pixels.empty()) return &b;
+            slot = &b;  // drawn once before: it stays, so keep a copy from now on
+            break;
         }
     }
-    Baked* slot = nullptr;
-    if (baked.size() < kBakeSlots) {
-        slot = &baked.emplace_back();
-    } else {
-        slot = &*std::min_element(baked.begin(), baked.end(),
-                                  [](const Baked& a, const Baked& b) { return a.lastUse < b.lastUse; });
+    const bool firstSight = !slot;
+    if (firstSight) {
+        if (baked.size() < kBakeSlots) {
+            slot = &baked.emplace_back();
+        } else {
+            slot = &*std::min_element(baked.begin(), baked.end(),
+                                      [](const Baked& a, const Baked& b) { return a.lastUse < b.lastUse; });
+        }
     }
     slot->handle = handle;
     slot->version = t.version;
@@ -377,6 +382,12 @@ const SoftwareRenderer::Baked* SoftwareRenderer::Bake(const TextureData& t, uint
     slot->height = ph;
     std::copy(std::begin(key), std::end(key), std::begin(slot->key));
     slot->lastUse = bakeClock;
+    if (firstSight) {
+        // the first draw goes the direct way: a picture seen once (a start-up frame, a passing
+        // animation) is not worth a copy
+        slot->pixels.clear();
+        return nullptr;
+    }
     slot->pixels.assign(size_t(pw) * size_t(ph), 0u);
     const float W = float(t.width), H = float(t.height);
     // texel coordinates (of pixel centres) vary bilinearly over the rectangle: tl, tr, bl, br

@@ -560,24 +560,25 @@ TEST(CpuBackend, BigStretchedAndTurnedPicturesMatchTheTrianglePathAndFollowChang
     const int quad[6] = {0, 1, 2, 0, 2, 3};
     const int tri1[3] = {0, 1, 2}, tri2[3] = {0, 2, 3};
     eng::Color cornerBefore;
-    for (int frame = 0; frame < 2; ++frame) {
+    // frames 0 and 2 see the picture for the first time (drawn directly), 1 and 3 use the copy;
+    // the picture changes after frame 1
+    for (int frame = 0; frame < 4; ++frame) {
         baked.Begin(kClear);
-        baked.R().DrawTriangles(tex.get(), v, 4, quad, 6);  // one draw: the rectangle path
-        EXPECT_EQ(baked.cpu->GetStats().rects, uint64_t(frame + 1));
+        baked.R().DrawTriangles(tex.get(), v, 4, quad, 6);
         plain.Begin(kClear);
         plain.R().DrawTriangles(tex2.get(), v, 4, tri1, 3);  // two loose triangles: the general path
         plain.R().DrawTriangles(tex2.get(), v, 4, tri2, 3);
         for (int y = 25; y < 216; y += 7)
             for (int x = 25; x < 216; x += 7)
-                ASSERT_TRUE(Near(baked.At(x, y), plain.At(x, y), 8)) << x << "," << y;
-        if (frame == 0) {
+                ASSERT_TRUE(Near(baked.At(x, y), plain.At(x, y), 8))
+                    << "frame " << frame << " at " << x << "," << y;
+        if (frame == 1) {
             EXPECT_TRUE(Near(baked.At(40, 40), kGreen));  // top-left shows texel (15, 0): green
             cornerBefore = baked.At(22, 22);
-        } else {
-            EXPECT_FALSE(Near(baked.At(22, 22), cornerBefore, 20));  // the changed texel shows
+            tex->SetPixel(15, 0, kBlue);
+            tex2->SetPixel(15, 0, kBlue);
         }
-        // change the picture: the next frame must show it
-        tex->SetPixel(15, 0, kBlue);
-        tex2->SetPixel(15, 0, kBlue);
+        if (frame == 3) EXPECT_FALSE(Near(baked.At(22, 22), cornerBefore, 20));  // the changed texel shows
     }
+    EXPECT_EQ(baked.cpu->GetStats().rects, 2u);  // the copies were used
 }
