@@ -440,6 +440,31 @@ eng::SpriteRef BuildRing(float units, float radius, float width, Color color, bo
     return MakeSprite(pc, kArtScale, 0, "ring");
 }
 
+// Pip centres of a face, relative to the die's centre; the neutral face (0) has none.
+int DiePips(int face, float half, Vec2 out[6]) {
+    static const float P[3] = {-0.5f, 0, 0.5f};
+    static const int layout[7][6][2] = {{},
+                                        {{1, 1}},
+                                        {{0, 0}, {2, 2}},
+                                        {{0, 0}, {1, 1}, {2, 2}},
+                                        {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+                                        {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+                                        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}};
+    face = std::clamp(face, 0, 6);
+    for (int i = 0; i < face; ++i)
+        out[i] = {P[layout[face][i][0]] * half * 1.1f, P[layout[face][i][1]] * half * 1.1f};
+    return face;
+}
+
+// Distance to the neutral face's five-pointed star (negative inside), relative to the centre.
+float DieStar(Vec2 p, float half) {
+    float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
+    float r = std::hypot(p.x, p.y);
+    float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
+    return r - half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
+}
+
+// face: 1..6 pips, 0 the neutral star, -1 the bare cube.
 void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
     const float S = float(pc.Width());
     Vec2 c{S * 0.5f, S * 0.5f};
@@ -464,47 +489,8 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
             float d = std::max(0.0f, eng::SdRoundedRect(p.x, p.y, box, radius) * k);
             return Color(0, 0, 0, uint8_t(255 * 0.35f * (1 - Smooth(0, blur, d))));
         });
-    static const float P[3] = {-0.5f, 0, 0.5f};
     Vec2 pips[6];
-    int pipCount = 0;
-    auto add = [&](int ix, int iy) { pips[pipCount++] = {P[ix] * half * 1.1f, P[iy] * half * 1.1f}; };
-    switch (face) {
-        case 0:  // the neutral face has a star instead of pips
-            break;
-        case 1:
-            add(1, 1);
-            break;
-        case 2:
-            add(0, 0);
-            add(2, 2);
-            break;
-        case 3:
-            add(0, 0);
-            add(1, 1);
-            add(2, 2);
-            break;
-        case 4:
-            add(0, 0);
-            add(2, 0);
-            add(0, 2);
-            add(2, 2);
-            break;
-        case 5:
-            add(0, 0);
-            add(2, 0);
-            add(1, 1);
-            add(0, 2);
-            add(2, 2);
-            break;
-        default:
-            add(0, 0);
-            add(2, 0);
-            add(0, 1);
-            add(2, 1);
-            add(0, 2);
-            add(2, 2);
-            break;
-    }
+    const int pipCount = DiePips(face, half, pips);
     const float pr = S * (face == 1 ? 0.11f : 0.085f);
     const Color ink = face == 1 ? Color::Hex(0xDC2626) : kInk, edge = Color::Hex(0xB8C2CF);
     // one pass paints the cube: shaded face, a thin edge and the pips, each blended by coverage
@@ -518,13 +504,8 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
             Color col = Mix(kWhite, Color::Hex(0xDDE3EA), eng::Clamp01((p.y + half) / (2 * half)));
             float d = eng::SdRoundedRect(p.x, p.y, box, radius) * k;
             col = Mix(col, edge, eng::Clamp01(0.5f - (std::fabs(d) - 1.2f)));
-            if (face <= 0) {
-                float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
-                float r = std::hypot(p.x, p.y);
-                float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
-                float starEdge = half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
-                return Mix(col, theme::kGoldDark, eng::Clamp01(0.5f - (r - starEdge) * k));
-            }
+            if (face < 0) return col;
+            if (face == 0) return Mix(col, theme::kGoldDark, eng::Clamp01(0.5f - DieStar(p, half) * k));
             float nearest = 1e9f;
             for (int i = 0; i < pipCount; ++i)
                 nearest = std::min(nearest, std::hypot(p.x - pips[i].x, p.y - pips[i].y));
@@ -537,6 +518,40 @@ eng::SpriteRef BuildDie(int face, float angle = 0, float sx = 1, float sy = 1, f
     PixelCanvas pc{int(S), int(S)};
     DrawDie(pc, face, angle, sx, sy);
     return MakeSprite(pc, scale, 0, "die");
+}
+
+// The upright faces share one cube: draw it once, then paint each face's marks on a copy.
+void BuildDieFaces(std::array<eng::SpriteRef, 6>& faces, eng::SpriteRef& neutral) {
+    const float S = BoardArt::kDieSize * kArtScale;
+    PixelCanvas pc{int(S), int(S)};
+    DrawDie(pc, -1, 0, 1, 1);
+    eng::TexturePtr body = pc.ToTexture();
+    const Vec2 c{S * 0.5f, S * 0.5f};
+    const float half = S * 0.40f;
+    for (int face = 0; face <= 6; ++face) {
+        auto tex = std::make_shared<eng::Texture>(body->Width(), body->Height(), body->Pixels());
+        if (face == 0) {
+            Paint(
+                *tex, {c.x - half * 0.6f, c.y - half * 0.6f, half * 1.2f, half * 1.2f},
+                [&](float x, float y) {
+                    return DieStar({x - c.x, y - c.y}, half);
+                },
+                theme::kGoldDark);
+            neutral = MakeSprite(tex, kArtScale, 0, "die");
+            continue;
+        }
+        Vec2 pips[6];
+        int n = DiePips(face, half, pips);
+        const float pr = S * (face == 1 ? 0.11f : 0.085f);
+        const Color ink = face == 1 ? Color::Hex(0xDC2626) : kInk;
+        for (int i = 0; i < n; ++i) {
+            Vec2 q{c.x + pips[i].x, c.y + pips[i].y};
+            Paint(
+                *tex, {q.x - pr - 1, q.y - pr - 1, 2 * pr + 2, 2 * pr + 2},
+                [&](float x, float y) { return eng::SdCircle(x, y, q, pr); }, ink);
+        }
+        faces[face - 1] = MakeSprite(tex, kArtScale, 0, "die");
+    }
 }
 
 eng::SpriteRef BuildBadge(int rank) {
@@ -709,8 +724,7 @@ BoardArt::BoardArt() {
     for (int c = 0; c < 4; ++c) pawn[c] = BuildPawn(c);
     pawnRing = BuildRing(kPawnSize * 1.5f, kPawnSize * 0.56f, 3.5f, Color(255, 210, 80, 255), true);
     pawnStar = BuildStarBurst();
-    for (int f = 1; f <= 6; ++f) diceFace[f - 1] = BuildDie(f);
-    diceNeutral = BuildDie(0);
+    BuildDieFaces(diceFace, diceNeutral);
     // tumbling frames: the cube turns and squashes through a few faces; each shows for one
     // displayed frame, so they are drawn at canvas resolution
     const int faces[kRollingFrames] = {3, 5, 2, 6, 4, 1};

@@ -557,6 +557,7 @@ GameController* BuildLocalGameScreen(Node& screenRoot) {
     controller->defaultDice = art.diceNeutral;
     controller->diceDefaultImage = art.diceNeutral;
     for (int r = 0; r < 4; ++r) controller->winnerPosition.push_back(art.rankBadge[r]);
+    for (int c = 0; c < 4; ++c) controller->colourAvatars.push_back(art.avatar[c]);
     return controller;
 }
 

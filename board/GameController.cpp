@@ -77,6 +77,8 @@ void GameController::SeatPlayers() {
         part->SetNewParent(pawnsNewParent);
         player->SetPawns(part->GetPawns());
         player->parthighlight = part;
+        if (player->playerProfilePicture && colorIndex < int(colourAvatars.size()))
+            player->playerProfilePicture->SetSprite(colourAvatars[colorIndex]);
         if (!pawnsFirst) part->OpenPawns(true, 0, player);
         inGamePlayers.push_back(player);
     };

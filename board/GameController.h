@@ -45,6 +45,8 @@ public:
     eng::Node* pawnsNewParent = nullptr;
     eng::Node* avatarGenterInfo = nullptr;
     std::vector<PlayerData*> inGamePlayers;
+    // a seated player's picture, by the colour index of the quarter it plays
+    std::vector<eng::SpriteRef> colourAvatars;
     eng::Component* controller = nullptr;
     int debugCounter = 0;
 

@@ -148,6 +148,7 @@ TEST_F(Seating, TwoPlayersSitOppositeAsYellowAndBlue) {
     EXPECT_EQ(s.Seat(2)->GetPlayerName(), "Bob");
     EXPECT_EQ(s.Seat(0)->parthighlight, s.Quarter(0));
     EXPECT_EQ(s.Seat(2)->parthighlight, s.Quarter(1));
+    EXPECT_EQ(s.Seat(2)->playerProfilePicture->GetSprite(), s.game->colourAvatars[1]);  // blue
     int positions[4] = {0, 2, 1, 3};
     for (int c = 0; c < 4; ++c) EXPECT_EQ(s.Quarter(c)->Position(), positions[c]);
     EXPECT_EQ(s.Quarter(1)->WinnerPosition->GetNode().anchoredPosition, eng::Vec2(-95.8f, 117));
