@@ -113,11 +113,26 @@ test('push notifications are published to the broker on the device token topic',
     const res = await control(server, 'push', { playerId: me.playerId, title: 'Hi', body: 'Your turn', data: { k: 1 } });
     assert.equal(res.status, 200);
     assert.equal(res.body.topic, 'device-token-abc');
+    // walk the MQTT packets from the start (a byte 0x30 may also occur inside CONNECT)
     const all = Buffer.concat(got);
-    const publish = all.subarray(all.indexOf(0x30));
-    const topicLen = publish.readUInt16BE(2);
-    assert.equal(publish.subarray(4, 4 + topicLen).toString(), 'device-token-abc');
-    const body = JSON.parse(publish.subarray(4 + topicLen, publish.indexOf(0xe0, 4 + topicLen)).toString());
+    let publish = null;
+    for (let at = 0; at < all.length && !publish; ) {
+      let length = 0;
+      let shift = 0;
+      let i = at + 1;
+      for (; i < all.length; i++) {
+        length += (all[i] & 0x7f) << shift;
+        shift += 7;
+        if (!(all[i] & 0x80)) break;
+      }
+      const body = all.subarray(i + 1, i + 1 + length);
+      if (all[at] >> 4 === 3) publish = body;
+      at = i + 1 + length;
+    }
+    assert.ok(publish, 'a PUBLISH packet reached the broker');
+    const topicLen = publish.readUInt16BE(0);
+    assert.equal(publish.subarray(2, 2 + topicLen).toString(), 'device-token-abc');
+    const body = JSON.parse(publish.subarray(2 + topicLen).toString());
     assert.deepEqual(body, { title: 'Hi', body: 'Your turn', data: { k: 1 } });
   } finally {
     broker.close();
