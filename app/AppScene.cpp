@@ -5,6 +5,8 @@
 #include "board/GameStaticData.h"
 #include "board/LocalGamePlayPanel.h"
 #include "engine/Node.h"
+#include "platform/interfaces/GoogleSignIn.h"
+#include "platform/interfaces/PushService.h"
 #include "platform/interfaces/SystemShell.h"
 #include "platform/log/DebugLog.h"
 #include "protocol/SocketGameManager.h"
@@ -34,6 +36,17 @@ struct AssetHolder : eng::Component {
     AssetOfGame asset;
 };
 
+// The outside services' adapters deliver their completions from Poll(), on this thread.
+struct PlatformPoller : eng::Component {
+    explicit PlatformPoller(AppServices services) : services(services) {}
+    void Update() override {
+        if (services.google) services.google->Poll();
+        if (services.identity) services.identity->Poll();
+        if (services.push) services.push->Poll();
+    }
+    AppServices services;
+};
+
 SERVER ServerFrom(int value) {
     if (value < 0 || value > 4) return SERVER::Production;
     return SERVER(value);
@@ -61,6 +74,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
         servicesNode->AddChild("SocketGameManager")->AddComponent<SocketGameManager>(settings);
     servicesNode->AddChild("BackgroundEventManager")->AddComponent<BackgroundEventManager>();
     servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
+    servicesNode->AddChild("Platform")->AddComponent<PlatformPoller>(services);
     if (options.startSession) registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
 
     registry->backgroundImage = widgets::MakeBackground(*registryNode);
@@ -74,6 +88,10 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     // screens first, overlays last so that they draw in front
     registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
+    // [screens: lobby]
+    // [screens: account]
+    // [screens: shell flow]
+    // [screens: content]
     registry->menuScreen = BuildMenuScreen(*screenRoot);
     registry->messagePanel = BuildMessagePanel(*screenRoot);
     registry->loader = BuildLoader(*screenRoot);
@@ -108,6 +126,22 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     add("loader", registry->loader);
     add("logViewer", registry->logViewer);
     add("noticeToast", noticeToast);
+    // slots of the screen subsystems, found by address so that this file needs none of their headers
+    auto slot = [&out, this](const char* name, const void* p) {
+        if (eng::Component* c = registry->FindSlotComponent(p)) out.emplace_back(name, c);
+    };
+    slot("splashScreen", registry->splashScreen);
+    slot("loginScreen", registry->loginScreen);
+    slot("registerPanel", registry->registerPanel);
+    slot("OTPScreen", registry->OTPScreen);
+    slot("homeScreen", registry->homeScreen);
+    slot("settings", registry->settings);
+    slot("tnc", registry->tnc);
+    slot("policy", registry->policy);
+    slot("gameRules", registry->gameRules);
+    slot("notice", registry->notice);
+    slot("promoImagesPanel", registry->promoImagesPanel);
+    slot("maintenancePanel", registry->maintenancePanel);
     return out;
 }
 

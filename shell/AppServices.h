@@ -14,6 +14,9 @@ class PreferenceStore;
 class DataFolder;
 struct AppSettings;
 class HttpClient;
+class GoogleAccountSignIn;
+class IdentityService;
+class PushService;
 }  // namespace platform
 
 namespace qirova {
@@ -28,6 +31,9 @@ struct AppServices {
     const platform::AppSettings* settings = nullptr;
     // Picture downloads; the utility service polls it every frame, and makes its own when null.
     platform::HttpClient* http = nullptr;
+    platform::GoogleAccountSignIn* google = nullptr;  // null: Google sign-in fails with its message
+    platform::IdentityService* identity = nullptr;
+    platform::PushService* push = nullptr;  // null: no push
 };
 
 }  // namespace qirova

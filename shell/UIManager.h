@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Texture.h"
@@ -89,6 +90,30 @@ struct RegistryCalls {
     // tournament timer screen; the StartTimerData payload as JSON object text
     std::function<void(const std::string& startTimerData)> setTimerforTournament;
     std::function<void()> signOutGoogle;  // sign-in screen's OnSignOut
+
+    // ---- start-up, sign-in and the home screen ----
+    // LoginScreen.HandelFailedResponse with the sign-in answer's packet text
+    std::function<void(const std::string& packet)> handelFailedResponse;
+    // The post-sign-in sequence (SplashScreen.DownloadPromoImage). `afterPanel`, when set, runs
+    // right after the promotional panel opened (the one-time-password screen's variant).
+    std::function<void(const std::string& noticeText, const std::vector<std::string>& promoImages,
+                       std::function<void()> afterPanel)>
+        downloadPromoImage;
+    std::function<void(const std::string& noticeMessage)> openNotice;  // Notice.Open
+    // PromoImagesPanel
+    std::function<void(const std::vector<std::string>& promoImages)> downloadPromoImages;
+    std::function<bool()> isAllImagesDownloaded;
+    std::function<void()> openPromoPanel;
+    std::function<void()> openSettings;  // Settings.SetData
+    // Screens of the online road that the home screen leads to.
+    std::function<void(int gamesType)> openPlayOnline;                         // PlayOnline.OpenWindow
+    std::function<void(const std::string& gameStartJson)> setRoomDataAndPlay;  // GamePlayScreen
+    // whether the online match screen is open on this board
+    std::function<bool(const std::string& boardId)> onlineMatchShowsBoard;
+    // searchingPanel.SetDataAndOpen
+    std::function<void(const std::string& tableId, const std::string& selectedGoti, int playerCount)>
+        openSearch;
+    std::function<void()> openProfile;  // PlayerProfile.CallEvent
 };
 
 class UIManager : public eng::Component {

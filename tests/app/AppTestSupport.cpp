@@ -4,6 +4,7 @@
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Text.h"
+#include "session/Lobby.h"
 #include "shell/Loader.h"
 #include "shell/LogViewer.h"
 #include "shell/MenuScreen.h"
@@ -14,13 +15,19 @@
 
 namespace qirova::testing {
 
-AppUnderTest::AppUnderTest(bool window, int windowWidth, int windowHeight) {
+AppUnderTest::AppUnderTest(Options options) {
     settings.server = platform::kServerDeveloper;
     settings.isLogAllEnabled = true;
+    settings.version = "1.4";
+    settings.aesKey = "00112233445566778899AABBCCDDEEFF";
+    settings.aesIV = "0123456789ABCDEF";
+    settings.origins = {{"Developer", "http://127.0.0.1:3999"}};
+    settings.assetOrigins = {{"Developer", "http://127.0.0.1:3999"}};
+    settings.storeLink = "http://127.0.0.1:3999/store/qirova";
     platform::sdl::FrontendOptions fo;
-    fo.headless = !window;
-    fo.windowWidth = windowWidth;
-    fo.windowHeight = windowHeight;
+    fo.headless = !options.window;
+    fo.windowWidth = options.windowWidth;
+    fo.windowHeight = options.windowHeight;
     fo.vsync = false;
     fo.log = [](const std::string&) {};
     frontend = platform::sdl::SdlFrontend::Create(fo);
@@ -28,15 +35,41 @@ AppUnderTest::AppUnderTest(bool window, int windowWidth, int windowHeight) {
     AppServices services;
     services.prefs = &prefs;
     services.settings = &settings;
-    scene = std::make_unique<AppScene>(settings, services, AppScene::Options{false});
+    services.system = &shell;
+    if (options.fakeServer) {
+        Game::Lobby::environment.makeConnection = [this](const std::string& url, const net::Options&) {
+            auto connection = std::make_unique<net::FakeConnection>(url);
+            fake = connection.get();
+            ++connectionsMade;
+            return connection;
+        };
+        Game::Lobby::environment.deviceId = [] { return std::string("DEVICE-TEST"); };
+    }
+    scene = std::make_unique<AppScene>(settings, services, AppScene::Options{options.fakeServer});
     Scene().SetRenderer(&frontend->Renderer());
     Scene().SetFontProvider(&frontend->Fonts());
     scene->Start();
 }
 
+void AppUnderTest::ConnectServer() {
+    if (!fake) return;
+    fake->ConnectAll();
+    Run(1.0 / 60);
+}
+
+net::FakeSocket* AppUnderTest::Root() {
+    return fake ? fake->Find("/") : nullptr;
+}
+
+bool AppUnderTest::Answer(const std::string& event, const nlohmann::ordered_json& envelope) {
+    net::FakeSocket* root = Root();
+    return root && root->Answer(event, "[" + envelope.dump() + "]");
+}
+
 AppUnderTest::~AppUnderTest() {
-    scene.reset();
+    scene.reset();  // shuts the session down
     frontend.reset();
+    Game::Lobby::environment = {};
 }
 
 void AppUnderTest::Run(double seconds) {
@@ -90,47 +123,6 @@ std::vector<std::string> LayoutProblems(const eng::Node& subtree, eng::Vec2 canv
     std::vector<std::string> out;
     Walk(subtree, canvas, out);
     return out;
-}
-
-const std::vector<ScreenCase>& ScreenCases() {
-    static const std::vector<ScreenCase> cases = {
-        {"localGamePlay", "two players",
-         [](AppUnderTest& a) { MyExtension::Open(a.Registry().localGamePlay); }},
-        {"LocalGameScreen", "four players", [](AppUnderTest& a) { a.scene->StartLocalMatch(4); }},
-        {"LocalGameScreen", "two players", [](AppUnderTest& a) { a.scene->StartLocalMatch(2); }},
-        {"menuScreen", "over the match",
-         [](AppUnderTest& a) {
-             a.scene->StartLocalMatch(3);
-             MyExtension::Open(a.Registry().menuScreen);
-         }},
-        {"messagePanel", "long message",
-         [](AppUnderTest& a) {
-             a.Registry().messagePanel->DisplayMessage(
-                 "Please Enter Name For <color=#F8C21C> YELLOW </color> player. This message is long enough "
-                 "to "
-                 "wrap over several lines of the popup card.");
-         }},
-        {"messagePanel", "confirmation",
-         [](AppUnderTest& a) {
-             a.Registry().messagePanel->DisplayConfirmationMessage("are you sure you want to leave the game",
-                                                                   [](bool) {});
-         }},
-        {"loader", "with message", [](AppUnderTest& a) { a.Registry().OpenLoader(true, "Reconnecting..."); }},
-        {"noticeToast", "long notice",
-         [](AppUnderTest& a) {
-             auto screens = a.scene->Screens();
-             for (auto& [slot, c] : screens)
-                 if (slot == "noticeToast")
-                     static_cast<NoticeToast*>(c)->Show("Copied to clipboard: the invitation with your code");
-         },
-         0.5},  // checked while it is still on screen
-        {"logViewer", "open",
-         [](AppUnderTest& a) {
-             a.Registry().logViewer->SetLogEnabled(true);
-             a.Registry().logViewer->Open(true);
-         }},
-    };
-    return cases;
 }
 
 }  // namespace qirova::testing

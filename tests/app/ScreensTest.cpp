@@ -28,7 +28,7 @@ TEST_P(ScreenLayout, FitsTheCanvas) {
     AppUnderTest app;
     ASSERT_TRUE(app.Ready());
     app.HideAllScreens();
-    GetParam().open(app);
+    GetParam().open(*app.scene);
     app.Run(GetParam().settleSeconds);
     std::vector<std::string> problems = LayoutProblems(*app.Registry().screenRoot, app.Scene().CanvasSize());
     auto* viewer = app.Scene().Root().Find("LogViewer");

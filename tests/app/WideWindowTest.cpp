@@ -16,7 +16,7 @@ TEST(WideWindow, EveryScreenFitsAndDraws) {
     for (const auto& c : ScreenCases()) {
         SCOPED_TRACE(c.slot + " / " + c.variant);
         app.HideAllScreens();
-        c.open(app);
+        c.open(*app.scene);
         app.Run(c.settleSeconds);
         for (const auto& p : LayoutProblems(*app.Registry().screenRoot, app.Scene().CanvasSize()))
             ADD_FAILURE() << p;
