@@ -35,6 +35,8 @@ struct App::Impl {
     std::unique_ptr<platform::sdl::SdlImageCodec> codec;
     std::unique_ptr<platform::PreferenceStore> prefs;
     std::unique_ptr<platform::DataFolder> dataFolder;
+    // [impl: identity]
+    // [impl: push]
     std::unique_ptr<AppScene> appScene;
     platform::AppSettings settings;
 };
@@ -110,6 +112,8 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     services.imageCodec = impl->codec.get();
     services.dataFolder = impl->dataFolder.get();
     services.settings = &impl->settings;
+    // [services: identity]
+    // [services: push]
 
     auto ms = [processStart] {
         return std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms";

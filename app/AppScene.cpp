@@ -75,6 +75,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     servicesNode->AddChild("BackgroundEventManager")->AddComponent<BackgroundEventManager>();
     servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
     servicesNode->AddChild("Platform")->AddComponent<PlatformPoller>(services);
+    // [services node: push]
     if (options.startSession) registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
 
     registry->backgroundImage = widgets::MakeBackground(*registryNode);
