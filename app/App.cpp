@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "app/AppScene.h"
 #include "app/AutoPlayer.h"
+#include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
 #include "engine/Clock.h"
 #include "platform/log/DebugLog.h"
@@ -63,6 +65,10 @@ platform::sdl::LogSink ToDebugLog() {
 }  // namespace
 
 int App::Run(const platform::CommandLine& cl, double processStart) {
+    if (cl.listScreens) {
+        for (const auto& e : ScreenGallery()) std::printf("%s\n", GalleryName(e).c_str());
+        return 0;
+    }
     // the board's art is the biggest piece of start-up work and needs nothing else: draw it
     // beside the rest of the start-up
     auto boardArt = std::async(std::launch::async, [] { BoardArt::Get(); });
@@ -119,7 +125,16 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
         return std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms";
     };
     Log::Debug("start-up: front end ready after " + ms());
-    impl->appScene = std::make_unique<AppScene>(settings, services);
+    // a gallery screen is shown offline, with its sample data
+    const GalleryEntry* galleryEntry = nullptr;
+    if (!cl.screen.empty()) {
+        galleryEntry = FindGalleryEntry(cl.screen);
+        if (!galleryEntry) {
+            Log::Error("--screen: no screen \"" + cl.screen + "\" (see --list-screens)");
+            return 2;
+        }
+    }
+    impl->appScene = std::make_unique<AppScene>(settings, services, AppScene::Options{!galleryEntry});
     Log::Debug("start-up: scene built after " + ms());
     eng::Scene& scene = impl->appScene->GetScene();
     scene.SetRenderer(&impl->frontend->Renderer());
@@ -127,11 +142,12 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     scene.SetTextInputHost(&impl->frontend->TextInput());
     impl->appScene->Start();
     Log::Debug("start-up: scene started after " + ms());
+    if (galleryEntry) impl->appScene->OpenGalleryEntry(*galleryEntry);
     if (cl.localMatchPlayers) impl->appScene->StartLocalMatch(*cl.localMatchPlayers);
     AutoPlayer* autoPlayer = nullptr;
     if (cl.autoplay) autoPlayer = scene.Root().AddChild("AutoPlayer")->AddComponent<AutoPlayer>();
 
-    const double after = cl.afterSeconds.value_or(0.0);
+    const double after = cl.afterSeconds.value_or(galleryEntry ? galleryEntry->settleSeconds : 0.0);
     const double step = 1.0 / 60.0;
     double virtualTime = 0;
     double last = Now();

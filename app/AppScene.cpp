@@ -1,5 +1,6 @@
 #include "app/AppScene.h"
 
+#include "app/ScreenGallery.h"
 #include "board/BoardScreens.h"
 #include "board/GameController.h"
 #include "board/GameStaticData.h"
@@ -144,6 +145,12 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("promoImagesPanel", registry->promoImagesPanel);
     slot("maintenancePanel", registry->maintenancePanel);
     return out;
+}
+
+void AppScene::OpenGalleryEntry(const GalleryEntry& entry) {
+    eng::Node* screens = registry->screenRoot;
+    for (size_t i = 0; screens && i < screens->ChildCount(); ++i) screens->Child(i)->SetActive(false);
+    entry.open(*this);
 }
 
 bool AppScene::StartLocalMatch(int players) {

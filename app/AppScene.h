@@ -13,6 +13,7 @@
 namespace qirova {
 
 class UIManager;
+struct GalleryEntry;
 
 class AppScene {
 public:
@@ -40,6 +41,9 @@ public:
     // Starts a pass-and-play match for the given players without the setup panel
     // (demo, screenshots and benchmarks).
     bool StartLocalMatch(int players);
+
+    // Hides every screen and opens one gallery entry (the `--screen` flag).
+    void OpenGalleryEntry(const GalleryEntry& entry);
 
 private:
     eng::Scene scene;

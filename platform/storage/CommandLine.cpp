@@ -106,11 +106,18 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                     error("--local-match must be 2, 3 or 4, got \"" + std::string(*v) + "\"");
                 }
             }
-        } else if (flag == "--autoplay") {
+        } else if (flag == "--autoplay" || flag == "--list-screens") {
             if (inlineValue) {
-                error("--autoplay takes no value");
+                error(std::string(flag) + " takes no value");
             } else {
-                cl.autoplay = true;
+                (flag == "--autoplay" ? cl.autoplay : cl.listScreens) = true;
+            }
+        } else if (flag == "--screen") {
+            if (auto v = value()) {
+                if (v->empty())
+                    error("--screen needs a SLOT/VARIANT name (see --list-screens)");
+                else
+                    cl.screen = std::string(*v);
             }
         } else {
             Log::Warning("Command line: unknown option \"" + std::string(arg) + "\"");

@@ -17,6 +17,8 @@ struct CommandLine {
     std::optional<double> afterSeconds;    // --after SECONDS
     std::optional<int> localMatchPlayers;  // --local-match N, 2..4: open a pass-and-play match at once
     bool autoplay = false;                 // --autoplay: play the open local match by itself
+    std::string screen;                    // --screen SLOT/VARIANT: open one gallery screen, offline
+    bool listScreens = false;              // --list-screens: print the gallery names and exit
     std::vector<std::string> unknown;      // flags not listed above, as given
     std::vector<std::string> errors;       // a missing or bad value, one line each
 
