@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libboost-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth nodejs mosquitto libmosquitto-dev
+  xvfb xauth nodejs mosquitto libmosquitto-dev chromium
 )
 
 missing=()
@@ -30,8 +30,10 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Node packages of the local game server and of the protocol test server.
-for dir in devserver tests/sioserver; do
+# Node packages of the local game server, of the protocol test server and of the browser driver
+# of the sign-in test (which uses the Debian chromium, so puppeteer fetches no browser).
+export PUPPETEER_SKIP_DOWNLOAD=1
+for dir in devserver tests/sioserver tests/identity/browser; do
   if [ -f "$dir/package-lock.json" ]; then
     stamp="$dir/node_modules/.qirova-lock"
     if [ ! -f "$stamp" ] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
