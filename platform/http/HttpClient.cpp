@@ -38,6 +38,9 @@ struct HttpClient::Request {
     std::size_t maxBody = 0;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;  // outlives the easy handle, which is always cleaned up first
+
+    ~Request() { curl_slist_free_all(headers); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Request*>(user);
@@ -68,6 +71,16 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequestId HttpClient::Get(const std::string& url, HttpCallback done) {
+    return Start(url, nullptr, nullptr, std::move(done));
+}
+
+HttpRequestId HttpClient::Post(const std::string& url, const std::string& contentType,
+                               const std::string& body, HttpCallback done) {
+    return Start(url, &contentType, &body, std::move(done));
+}
+
+HttpRequestId HttpClient::Start(const std::string& url, const std::string* contentType,
+                                const std::string* body, HttpCallback done) {
     HttpRequestId id = ++nextId;
     auto fail = [&](std::string why) {
         HttpResponse r;
@@ -76,6 +89,8 @@ HttpRequestId HttpClient::Get(const std::string& url, HttpCallback done) {
         return id;
     };
     if (!HasWebScheme(url)) return fail("unsupported address: " + url.substr(0, 64));
+    if (contentType && contentType->find_first_of("\r\n") != std::string::npos)
+        return fail("bad content type");
     if (!multi) return fail("HTTP client could not start");
 
     auto request = std::make_unique<Request>();
@@ -86,7 +101,18 @@ HttpRequestId HttpClient::Get(const std::string& url, HttpCallback done) {
 
     CURL* e = request->easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    if (body) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body->c_str());
+        // no "Expect: 100-continue" round trip for larger bodies
+        const std::string type = "Content-Type: " + *contentType;
+        request->headers = curl_slist_append(nullptr, type.c_str());
+        if (request->headers)
+            if (curl_slist* more = curl_slist_append(request->headers, "Expect:")) request->headers = more;
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, request->headers);
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);

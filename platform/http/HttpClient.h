@@ -1,5 +1,5 @@
 #pragma once
-// Non-blocking HTTP GET over one libcurl multi handle. Nothing runs on another thread: Poll(),
+// Non-blocking HTTP GET and POST over one libcurl multi handle. Nothing runs on another thread: Poll(),
 // called once per frame, moves the transfers on and runs finished callbacks on the caller's thread.
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,10 @@ public:
     // Starts a GET; the callback runs once from a later Poll() (never from inside Get).
     // Only http:// and https:// addresses are fetched; anything else fails on the next Poll().
     HttpRequestId Get(const std::string& url, HttpCallback done);
+    // Starts a POST of `body` sent as `contentType` (e.g. "application/x-www-form-urlencoded");
+    // answers like Get. A redirect after it is followed with a GET, as a browser does.
+    HttpRequestId Post(const std::string& url, const std::string& contentType, const std::string& body,
+                       HttpCallback done);
     // The callback of a cancelled request never runs. False when the id is unknown or finished.
     bool Cancel(HttpRequestId id);
     void CancelAll();
@@ -53,6 +57,8 @@ public:
 
 private:
     struct Request;
+    HttpRequestId Start(const std::string& url, const std::string* contentType, const std::string* body,
+                        HttpCallback done);
     void Collect();
     void RunCompleted();
 

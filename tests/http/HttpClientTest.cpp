@@ -139,6 +139,51 @@ TEST_F(HttpClientTest, CallbackMayCancelAFinishedNeighbourAndStartNewWork) {
     ASSERT_TRUE(PumpUntil(client, [&] { return thirdCalled; }));
 }
 
+TEST_F(HttpClientTest, PostSendsBodyAndTypeAndDeliversTheAnswer) {
+    // larger than curl's threshold for "Expect: 100-continue", which the test server never sends
+    std::string body = "grant_type=authorization_code&code=" + std::string(3000, 'c') + "&x=%26%3D";
+    server.Set("/token", {200, "{\"id_token\":\"t\"}", "application/json", 0});
+    std::optional<HttpResponse> got;
+    client.Post(server.Url("/token"), "application/x-www-form-urlencoded", body,
+                [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(PumpUntil(client, [&] { return got.has_value(); }));
+    EXPECT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(std::string(got->body.begin(), got->body.end()), "{\"id_token\":\"t\"}");
+    auto seen = server.Last("/token");
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen.body, body);
+}
+
+TEST_F(HttpClientTest, PostFollowsARedirectWithAGetAndKeepsErrorAnswers) {
+    server.Set("/form", {302, "", "text/plain", 0});
+    server.SetLocation("/form", "/landing");
+    server.Set("/landing", {200, "landed", "text/html", 0});
+    server.Set("/refuse", {400, "{\"error\":\"invalid_grant\"}", "application/json", 0});
+    std::map<std::string, HttpResponse> got;
+    for (std::string path : {"/form", "/refuse"})
+        client.Post(server.Url(path), "application/x-www-form-urlencoded", "a=1",
+                    [&got, path](const HttpResponse& r) { got[path] = r; });
+    ASSERT_TRUE(PumpUntil(client, [&] { return got.size() == 2; }));
+    EXPECT_TRUE(got["/form"].ok()) << got["/form"].error;
+    EXPECT_EQ(std::string(got["/form"].body.begin(), got["/form"].body.end()), "landed");
+    EXPECT_EQ(server.Last("/landing").method, "GET");
+    EXPECT_FALSE(got["/refuse"].ok());
+    EXPECT_EQ(got["/refuse"].status, 400);
+    EXPECT_EQ(std::string(got["/refuse"].body.begin(), got["/refuse"].body.end()),
+              "{\"error\":\"invalid_grant\"}");
+}
+
+TEST_F(HttpClientTest, PostWithAHeaderBreakingContentTypeFailsOnTheNextPoll) {
+    std::optional<HttpResponse> got;
+    client.Post(server.Url("/x"), "text/plain\r\nX-Evil: 1", "a", [&](const HttpResponse& r) { got = r; });
+    EXPECT_FALSE(got.has_value());
+    client.Poll();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->ok());
+    EXPECT_EQ(server.Hits("/x"), 0);
+}
+
 TEST_F(HttpClientTest, OversizedAnswerFails) {
     HttpClient small({.maxBodyBytes = 16});
     server.Set("/big", {200, std::string(1000, 'x'), "text/plain", 0});

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +23,13 @@ struct Route {
     std::string body;
     std::string contentType = "application/octet-stream";
     int delayMs = 0;  // before answering; a stopping server cuts it short
+};
+
+// What the server last received on a path.
+struct Received {
+    std::string method;
+    std::string contentType;
+    std::string body;
 };
 
 class LocalHttpServer {
@@ -59,6 +68,15 @@ public:
     int Hits(const std::string& path) {
         std::lock_guard lock(mutex);
         return hits[path];
+    }
+    // Answers on the path also carry this Location header.
+    void SetLocation(const std::string& path, const std::string& location) {
+        std::lock_guard lock(mutex);
+        locations[path] = location;
+    }
+    Received Last(const std::string& path) {
+        std::lock_guard lock(mutex);
+        return received[path];
     }
     int Port() const { return port; }
     std::string Url(const std::string& path) const {
@@ -103,22 +121,52 @@ private:
             request.append(buffer, size_t(n));
         }
         std::string path;
+        Received seen;
         if (size_t sp = request.find(' '); sp != std::string::npos) {
+            seen.method = request.substr(0, sp);
             size_t end = request.find(' ', sp + 1);
             path = request.substr(sp + 1, end == std::string::npos ? std::string::npos : end - sp - 1);
         }
+        size_t headEnd = request.find("\r\n\r\n");
+        std::string head = request.substr(0, headEnd);
+        size_t length = 0;
+        for (size_t at = 0; at < head.size();) {
+            size_t eol = head.find("\r\n", at);
+            std::string line = head.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+            at = eol == std::string::npos ? head.size() : eol + 2;
+            size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            std::string name = line.substr(0, colon);
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+            if (name == "content-length") length = std::strtoul(value.c_str(), nullptr, 10);
+            if (name == "content-type") seen.contentType = value;
+        }
+        if (headEnd != std::string::npos) seen.body = request.substr(headEnd + 4);
+        while (seen.body.size() < length && !stopping && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            seen.body.append(buffer, size_t(n));
+        }
         Route route{404, "not found", "text/plain", 0};
+        std::string location;
         {
             std::lock_guard lock(mutex);
             ++hits[path];
+            received[path] = seen;
+            if (auto it = locations.find(path); it != locations.end()) location = it->second;
             if (auto it = routes.find(path); it != routes.end()) route = it->second;
         }
         for (int waited = 0; waited < route.delayMs && !stopping; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string head =
+        std::string answer =
             "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Type: " + route.contentType +
+            (location.empty() ? "" : "\r\nLocation: " + location) +
             "\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
-        std::string all = head + route.body;
+        std::string all = answer + route.body;
         size_t sent = 0;
         while (sent < all.size() && !stopping) {
             ssize_t n = ::send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
@@ -136,6 +184,8 @@ private:
     std::vector<std::thread> connections;
     std::map<std::string, Route> routes;
     std::map<std::string, int> hits;
+    std::map<std::string, Received> received;
+    std::map<std::string, std::string> locations;
 };
 
 }  // namespace testing_http
