@@ -178,7 +178,8 @@ Result<CompactJws> ParseCompactJws(std::string_view token) {
     auto claims = payloadText ? JsonObject(*payloadText) : std::nullopt;
     if (!claims) return Fail<R>(kMalformedToken, "the claims are not base64url JSON");
     auto signature = Base64UrlDecode(token.substr(second + 1));
-    if (!signature || signature->empty()) return Fail<R>(kMalformedToken, "no signature");
+    if (!signature) return Fail<R>(kMalformedToken, "the signature is not base64url");
+    if (signature->empty()) return Fail<R>(kMalformedToken, "no signature");
     CompactJws out;
     out.alg = alg->get<std::string>();
     out.kid = kid != header->end() ? kid->get<std::string>() : std::string{};
