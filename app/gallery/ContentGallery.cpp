@@ -1,9 +1,153 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "app/AppScene.h"
 #include "app/ScreenGallery.h"
+#include "content/GameRules.h"
+#include "content/MaintenancePanel.h"
+#include "content/Notice.h"
+#include "content/PrivacyPolicy.h"
+#include "content/PromoImageItem.h"
+#include "content/PromoImagesPanel.h"
+#include "content/TermsAndConditions.h"
+#include "shell/AssetOfGame.h"
+#include "shell/MyExtension.h"
+#include "shell/UIManager.h"
 
 namespace qirova {
 
+namespace {
+
+// A signed-in, wallet-enabled sample player, for the pages that only such a player sees.
+void SignInSamplePlayer(AppScene& a) {
+    if (!a.Registry().assetOfGame) return;
+    PlayerDetails player;
+    player.playerId = "gallery-player";
+    player.name = "Asha";
+    player.isWalletEnable = true;
+    a.Registry().assetOfGame->SavedLoginData = player;
+}
+
+std::string LongTerms() {
+    std::string text =
+        "<b>Terms & Conditions</b>\n"
+        "Please read these terms carefully before you play. By creating an account you accept them.\n\n";
+    const char* sections[] = {
+        "Eligibility",           "Your account", "Deposits and withdrawals", "Fair play",
+        "Bonuses and referrals", "Suspension",   "Changes to these terms",   "Contact"};
+    int n = 1;
+    for (const char* section : sections) {
+        text += "<b>" + std::to_string(n++) + ". " + section + "</b>\n";
+        text +=
+            "You must be at least 18 years old and play from a state where skill games for money are "
+            "allowed. Keep your login details private; every game played from your account counts as "
+            "played by you. Winnings are credited to your wallet as soon as a match ends.\n\n";
+    }
+    return text;
+}
+
+const char* kPolicy =
+    "<b>Privacy Policy</b>\n"
+    "We collect your phone number, your name and the games you play so that we can run your account, "
+    "pay your winnings and keep matches fair.\n\n"
+    "<b>What we share</b>\n"
+    "Payment details go only to our payment partner. We never sell your data.\n\n"
+    "<b>Your choices</b>\n"
+    "You can switch notifications off in the settings at any time, and ask us to delete your account "
+    "through customer care.";
+
+const char* kRules =
+    "<b>How to play</b>\n"
+    "Roll a <color=#FFC83D><b>6</b></color> to bring a pawn out of your yard. Move your pawns around the "
+    "board and into your home column; the first player with all four pawns home wins.\n\n"
+    "<b>Captures</b>\n"
+    "Landing on an opponent's pawn sends it back to its yard, except on the "
+    "<color=#22C55E>safe squares</color> marked with a star.\n\n"
+    "<b>Extra turns</b>\n"
+    "A six, a capture or a pawn reaching home gives you another roll. Three sixes in a row end your turn.\n\n"
+    "<b>Time</b>\n"
+    "Each turn has a timer; a player who misses too many turns leaves the match.";
+
+// A promotional picture drawn in memory: a diagonal two-colour gradient with soft rings.
+eng::SpriteRef SamplePromoPicture(eng::Color from, eng::Color to) {
+    constexpr int w = 300, h = 440;
+    auto texture = std::make_shared<eng::Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float t = std::clamp((0.6f * float(y) / h + 0.4f * float(x) / w), 0.0f, 1.0f);
+            eng::Color c{uint8_t(from.r + (to.r - from.r) * t), uint8_t(from.g + (to.g - from.g) * t),
+                         uint8_t(from.b + (to.b - from.b) * t), 255};
+            // rings around two centres
+            for (auto [cx, cy, r] : {std::tuple{90.0f, 120.0f, 70.0f}, std::tuple{220.0f, 330.0f, 110.0f}}) {
+                float d = std::hypot(float(x) - cx, float(y) - cy);
+                if (std::fabs(d - r) < 6) {
+                    c.r = uint8_t(std::min(255, c.r + 60));
+                    c.g = uint8_t(std::min(255, c.g + 60));
+                    c.b = uint8_t(std::min(255, c.b + 60));
+                }
+            }
+            texture->SetPixel(x, y, c);
+        }
+    return eng::MakeSprite(texture, "sample promo");
+}
+
+}  // namespace
+
 std::vector<GalleryEntry> ContentGallery() {
-    return {};
+    return {
+        {"tnc", "long text",
+         [](AppScene& a) {
+             a.Registry().tnc->SetContent(LongTerms());
+             MyExtension::Open(a.Registry().tnc);
+         }},
+        {"tnc", "loading",  // no server: the page waits for its text with its own spinner
+         [](AppScene& a) { MyExtension::Open(a.Registry().tnc); }},
+        {"policy", "text",
+         [](AppScene& a) {
+             a.Registry().policy->SetContent(kPolicy);
+             MyExtension::Open(a.Registry().policy);
+         }},
+        {"gameRules", "rich text",
+         [](AppScene& a) {
+             a.Registry().gameRules->SetContent(kRules);
+             MyExtension::Open(a.Registry().gameRules);
+         }},
+        {"notice", "after sign-in",
+         [](AppScene& a) {
+             SignInSamplePlayer(a);
+             a.Registry().notice->Open(
+                 "Welcome back! <b>Weekend tournament</b> starts Saturday at 8 PM with a prize pool of "
+                 "<color=#F59E0B><b>Rs. 50,000</b></color>. Deposit before Friday for a 10% bonus.");
+         }},
+        {"notice", "long notice",
+         [](AppScene& a) {
+             SignInSamplePlayer(a);
+             std::string text;
+             for (int i = 1; i <= 12; ++i)
+                 text += "Update " + std::to_string(i) +
+                         ": withdrawals now reach your bank within a few hours on working days.\n";
+             a.Registry().notice->Open(text);
+         }},
+        {"promoImagesPanel", "two pictures",
+         [](AppScene& a) {
+             SignInSamplePlayer(a);
+             PromoImagesPanel* panel = a.Registry().promoImagesPanel;
+             if (PromoImageItem* first = panel->AddItem())
+                 first->SetPicture(SamplePromoPicture(eng::Color::Hex(0x7C3AED), eng::Color::Hex(0xF59E0B)));
+             if (PromoImageItem* second = panel->AddItem())
+                 second->SetPicture(SamplePromoPicture(eng::Color::Hex(0x0EA5E9), eng::Color::Hex(0x22C55E)));
+             panel->OpenPanel();
+         }},
+        {"maintenancePanel", "message",
+         [](AppScene& a) {
+             a.Registry().maintenancePanel->OpenPanel(
+                 "We are upgrading our servers to serve you better. The game will be back in about 30 "
+                 "minutes.");
+         }},
+    };
 }
 
 }  // namespace qirova

@@ -1,0 +1,77 @@
+#include "content/ContentPage.h"
+
+#include "content/CmsResult.h"
+#include "engine/Node.h"
+#include "engine/ScrollList.h"
+#include "engine/Text.h"
+#include "platform/log/DebugLog.h"
+#include "platform/log/Masking.h"
+#include "shell/MessagePanel.h"
+#include "shell/MyExtension.h"
+
+namespace qirova {
+
+using platform::Log;
+
+ContentPage::ContentPage(std::string logPrefix)
+    : logPrefix(std::move(logPrefix)), self(std::make_shared<ContentPage*>(this)) {}
+
+ContentPage::~ContentPage() {
+    *self = nullptr;
+}
+
+void ContentPage::OnEnable() {
+    if (!isContentDownloaded) RequestText();
+}
+
+void ContentPage::setDataOpen() {
+    if (!isContentDownloaded) RequestText();
+    MyExtension::Open(this);
+}
+
+void ContentPage::RequestText() {
+    if (requestOut) return;  // the answer to the one already out fills the page
+    SocketGameManager* requests = GetSocketManager();
+    if (!requests) {
+        Log::Error(std::string("Custom Error: \"") + RequestName() + "\" not sent: no request emitter");
+        return;
+    }
+    requestOut = true;
+    MyExtension::Open(loader);
+    std::weak_ptr<ContentPage*> weak = self;
+    SendRequest(*requests, [weak](const std::string& packet) {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->ResponseOfDetails(packet);
+    });
+}
+
+void ContentPage::ResponseOfDetails(const std::string& packet) {
+    requestOut = false;
+    MyExtension::Close(loader);
+    Log::Debug(logPrefix + platform::MaskSecrets(packet));
+    auto response = CmsResult::FromPacket(packet);
+    if (!response) {
+        Log::Warning(std::string(RequestName()) + ": " + response.error() + "; the page keeps its text");
+        return;
+    }
+    if (!response->IsSuccess()) {
+        if (MessagePanel* panel = GetMessagePanel())
+            panel->DisplayMessage(response->message);
+        else
+            Log::Warning(std::string(RequestName()) + ": no message popup for \"" + response->message + "\"");
+        return;
+    }
+    if (!response->hasResult) {
+        Log::Warning(std::string(RequestName()) + ": the answer has no text; the page keeps its text");
+        return;
+    }
+    OnTextReceived(response->result);
+    SetContent(response->result);
+}
+
+void ContentPage::SetContent(const std::string& text) {
+    if (Terms) Terms->SetText(text);
+    isContentDownloaded = true;
+    if (scroll) scroll->ScrollToStart();
+}
+
+}  // namespace qirova
