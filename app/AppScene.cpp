@@ -5,6 +5,7 @@
 #include "board/GameController.h"
 #include "board/GameStaticData.h"
 #include "board/LocalGamePlayPanel.h"
+#include "content/ContentScreens.h"
 #include "engine/Node.h"
 #include "platform/interfaces/GoogleSignIn.h"
 #include "platform/interfaces/PushService.h"
@@ -93,7 +94,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     // [screens: lobby]
     // [screens: account]
     // [screens: shell flow]
-    // [screens: content]
+    BuildContentScreens(*registry, *screenRoot);
     registry->menuScreen = BuildMenuScreen(*screenRoot);
     registry->messagePanel = BuildMessagePanel(*screenRoot);
     registry->loader = BuildLoader(*screenRoot);
