@@ -14,6 +14,8 @@
 #include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
 #include "engine/Clock.h"
+#include "platform/identity/DesktopGoogleSignIn.h"
+#include "platform/identity/OidcIdentityService.h"
 #include "platform/log/DebugLog.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFrontend.h"
@@ -37,7 +39,8 @@ struct App::Impl {
     std::unique_ptr<platform::sdl::SdlImageCodec> codec;
     std::unique_ptr<platform::PreferenceStore> prefs;
     std::unique_ptr<platform::DataFolder> dataFolder;
-    // [impl: identity]
+    std::unique_ptr<platform::identity::DesktopGoogleSignIn> google;
+    std::unique_ptr<platform::identity::OidcIdentityService> identity;
     // [impl: push]
     std::unique_ptr<AppScene> appScene;
     platform::AppSettings settings;
@@ -118,7 +121,12 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     services.imageCodec = impl->codec.get();
     services.dataFolder = impl->dataFolder.get();
     services.settings = &impl->settings;
-    // [services: identity]
+    impl->google = std::make_unique<platform::identity::DesktopGoogleSignIn>(impl->settings, *impl->system);
+    // the token must answer the sign-in that fetched it
+    impl->identity = std::make_unique<platform::identity::OidcIdentityService>(
+        impl->settings, [google = impl->google.get()] { return google->LastNonce(); });
+    services.google = impl->google.get();
+    services.identity = impl->identity.get();
     // [services: push]
 
     auto ms = [processStart] {
