@@ -140,10 +140,11 @@ TEST_F(SignInFlowTest, AnAccountTypedOnThePageSignsInWithWhatWasTyped) {
 
 TEST_F(SignInFlowTest, ThePersonRefusingOrLeavingThePageEndsTheSignIn) {
     // the page refuses what was typed and nothing reaches the app; the person closes the window
-    MakeAdapters({.timeout = std::chrono::milliseconds(1500)});
+    MakeAdapters({.timeout = std::chrono::milliseconds(2500)});
     BrowserChooses({.email = "not-an-address", .name = "X"});
     auto r = SignIn();
     EXPECT_EQ(r.outcome, SignInOutcome::Cancelled) << Errors(r);
+    EXPECT_TRUE(PumpUntil([this] { Pump(); }, [this] { return browser.Done(); })) << browser.error;
     EXPECT_NE(browser.Page().find("valid e-mail"), std::string::npos) << browser.Page();
     EXPECT_TRUE(r.idToken.empty());
 
