@@ -27,6 +27,7 @@
 #include "shell/UIManager.h"
 #include "shell/UtilityManager.h"
 #include "shell/Widgets.h"
+#include "shell/flow/FlowScreens.h"
 
 namespace qirova {
 
@@ -93,7 +94,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
     // [screens: lobby]
     // [screens: account]
-    // [screens: shell flow]
+    BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
     registry->menuScreen = BuildMenuScreen(*screenRoot);
     registry->messagePanel = BuildMessagePanel(*screenRoot);
