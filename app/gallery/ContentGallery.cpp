@@ -2,7 +2,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "app/AppScene.h"
 #include "app/ScreenGallery.h"
@@ -71,25 +70,29 @@ const char* kRules =
     "<b>Time</b>\n"
     "Each turn has a timer; a player who misses too many turns leaves the match.";
 
-// A promotional picture drawn in memory: a diagonal two-colour gradient with soft rings.
+// A promotional picture drawn in memory: a diagonal two-colour gradient with soft light discs.
 eng::SpriteRef SamplePromoPicture(eng::Color from, eng::Color to) {
-    constexpr int w = 300, h = 440;
+    constexpr int w = 568, h = 848;  // the item's picture area, one texture pixel per unit
+    struct Disc {
+        float x, y, r, strength;
+    };
+    const Disc discs[] = {
+        {150, 200, 120, 0.35f}, {460, 330, 70, 0.25f}, {380, 650, 190, 0.3f}, {90, 720, 50, 0.4f}};
     auto texture = std::make_shared<eng::Texture>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float t = std::clamp((0.6f * float(y) / h + 0.4f * float(x) / w), 0.0f, 1.0f);
-            eng::Color c{uint8_t(from.r + (to.r - from.r) * t), uint8_t(from.g + (to.g - from.g) * t),
-                         uint8_t(from.b + (to.b - from.b) * t), 255};
-            // rings around two centres
-            for (auto [cx, cy, r] : {std::tuple{90.0f, 120.0f, 70.0f}, std::tuple{220.0f, 330.0f, 110.0f}}) {
-                float d = std::hypot(float(x) - cx, float(y) - cy);
-                if (std::fabs(d - r) < 6) {
-                    c.r = uint8_t(std::min(255, c.r + 60));
-                    c.g = uint8_t(std::min(255, c.g + 60));
-                    c.b = uint8_t(std::min(255, c.b + 60));
-                }
+            float t = std::clamp(0.65f * float(y) / h + 0.35f * float(x) / w, 0.0f, 1.0f);
+            float r = from.r + (to.r - from.r) * t, g = from.g + (to.g - from.g) * t,
+                  b = from.b + (to.b - from.b) * t;
+            for (const Disc& d : discs) {
+                float dist = std::hypot(float(x) - d.x, float(y) - d.y);
+                // a disc with a soft one-tenth rim
+                float a = d.strength * std::clamp((d.r - dist) / (d.r * 0.1f), 0.0f, 1.0f);
+                r += (255 - r) * a;
+                g += (255 - g) * a;
+                b += (255 - b) * a;
             }
-            texture->SetPixel(x, y, c);
+            texture->SetPixel(x, y, eng::Color(uint8_t(r), uint8_t(g), uint8_t(b), 255));
         }
     return eng::MakeSprite(texture, "sample promo");
 }
