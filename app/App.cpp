@@ -17,6 +17,7 @@
 #include "platform/identity/DesktopGoogleSignIn.h"
 #include "platform/identity/OidcIdentityService.h"
 #include "platform/log/DebugLog.h"
+#include "platform/push/MqttPushService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFrontend.h"
 #include "platform/sdl/SdlImageCodec.h"
@@ -41,7 +42,7 @@ struct App::Impl {
     std::unique_ptr<platform::DataFolder> dataFolder;
     std::unique_ptr<platform::identity::DesktopGoogleSignIn> google;
     std::unique_ptr<platform::identity::OidcIdentityService> identity;
-    // [impl: push]
+    std::unique_ptr<platform::MqttPushService> push;
     std::unique_ptr<AppScene> appScene;
     platform::AppSettings settings;
 };
@@ -127,7 +128,11 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
         impl->settings, [google = impl->google.get()] { return google->LastNonce(); });
     services.google = impl->google.get();
     services.identity = impl->identity.get();
-    // [services: push]
+    // the device token is kept beside the preferences
+    impl->push = std::make_unique<platform::MqttPushService>(platform::MqttPushService::Options{
+        .broker = settings.broker,
+        .tokenFile = impl->dataFolder->FilePath("push-token").value_or(std::filesystem::path())});
+    services.push = impl->push.get();
 
     auto ms = [processStart] {
         return std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms";

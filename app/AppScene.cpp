@@ -15,6 +15,7 @@
 #include "session/BackgroundEventManager.h"
 #include "session/Lobby.h"
 #include "shell/AssetOfGame.h"
+#include "shell/FCM.h"
 #include "shell/Loader.h"
 #include "shell/LogViewer.h"
 #include "shell/MenuScreen.h"
@@ -78,7 +79,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     servicesNode->AddChild("BackgroundEventManager")->AddComponent<BackgroundEventManager>();
     servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
     servicesNode->AddChild("Platform")->AddComponent<PlatformPoller>(services);
-    // [services node: push]
+    servicesNode->AddChild("FCM")->AddComponent<FCM>();
     if (options.startSession) registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
 
     registry->backgroundImage = widgets::MakeBackground(*registryNode);
