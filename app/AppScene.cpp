@@ -1,5 +1,6 @@
 #include "app/AppScene.h"
 
+#include "account/AccountScreens.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardScreens.h"
 #include "board/GameController.h"
@@ -94,7 +95,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
     // [screens: lobby]
-    // [screens: account]
+    BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
     registry->menuScreen = BuildMenuScreen(*screenRoot);
