@@ -32,7 +32,7 @@ E2eApp::E2eApp(platform::AppSettings s, const std::filesystem::path& dataDir, E2
     AppServices services;
     services.prefs = prefs.get();
     services.settings = &settings;
-    services.system = &shell;
+    services.system = extra.system ? extra.system : &shell;
     services.imageCodec = codec.get();
     services.dataFolder = folder.get();
     services.http = http.get();
@@ -57,6 +57,7 @@ bool E2eApp::RunUntil(const std::function<bool()>& done, double timeoutSeconds) 
     while (!done()) {
         if (Now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (eachFrame) eachFrame();
         double now = Now();
         s.Frame(std::min(now - last, 0.1));
         last = now;

@@ -22,6 +22,7 @@ struct E2eServices {
     platform::GoogleAccountSignIn* google = nullptr;
     platform::IdentityService* identity = nullptr;
     platform::PushService* push = nullptr;
+    platform::SystemShell* system = nullptr;  // the recording shell when null
 };
 
 class E2eApp {
@@ -38,6 +39,8 @@ public:
     // Runs frames in real time until `done` holds; false after `timeoutSeconds`.
     bool RunUntil(const std::function<bool()>& done, double timeoutSeconds);
     void RunFor(double seconds);
+    // Runs before every frame (a scripted browser beside the app, say).
+    std::function<void()> eachFrame;
     // Whether a registry slot's screen is shown.
     template <class T>
     bool Shown(T* slot) {

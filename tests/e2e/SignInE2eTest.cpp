@@ -1,11 +1,19 @@
-// The headless app against the local game server, as a player meets it.
+// The headless app against the local game server, as a player meets it: registration with a
+// one-time password, the next start, maintenance and forced logout from the control interface.
 #include <gtest/gtest.h>
 
 #include "DevServer.h"
 #include "E2eApp.h"
+#include "account/LoginScreen.h"
+#include "account/OTP.h"
+#include "account/RegisterPanel.h"
+#include "engine/InputField.h"
+#include "engine/Text.h"
 #include "platform/log/DebugLog.h"
 #include "protocol/SocketGameManager.h"
 #include "session/Lobby.h"
+#include "shell/AssetOfGame.h"
+#include "shell/MessagePanel.h"
 #include "shell/UIManager.h"
 
 using namespace qirova;
@@ -24,6 +32,35 @@ protected:
         EXPECT_TRUE(app->Ready());
         return app;
     }
+    // From the first start through the sign-in screen, the registration form and the one-time
+    // password to the home screen.
+    void Register(E2eApp& app, const std::string& phone) {
+        UIManager& ui = app.Registry();
+        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.loginScreen); }, 10)) << "no sign-in screen";
+        ui.loginScreen->inPhoneNumber->SetText(phone);
+        ui.loginScreen->ContinueButtonTap();
+        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.registerPanel); }, 10)) << "no registration form";
+        ui.registerPanel->inNormName->SetText("Asha Rao");
+        ui.registerPanel->inNormEmail->SetText("asha.rao@example.com");
+        ui.registerPanel->StartNormalRegisterProcess();
+        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.OTPScreen); }, 10))
+            << "no one-time-password screen";
+        std::string otp = server->Otp(phone);
+        ASSERT_EQ(otp.size(), 4u) << "no OTP pending for " << phone;
+        ui.OTPScreen->inputOTP->SetText(otp);
+        ui.OTPScreen->VerifyOTP();
+        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.homeScreen); }, 15)) << "no home screen";
+    }
+    std::string PlayerId(E2eApp& app) {
+        auto& saved = app.Registry().assetOfGame->SavedLoginData;
+        return saved ? saved->playerId : "";
+    }
+    bool MessageShows(E2eApp& app, const std::string& part) {
+        MessagePanel* panel = app.Registry().messagePanel;
+        return panel && panel->IsShown() && panel->message &&
+               panel->message->GetText().find(part) != std::string::npos;
+    }
+
     std::unique_ptr<DevServer> server;
     std::filesystem::path dataDir;
 };
@@ -37,4 +74,60 @@ TEST_F(SignInE2e, TheSessionConnectsAndARequestIsAnswered) {
         [&](const std::string& packet) { answer = packet; });
     ASSERT_TRUE(app->RunUntil([&] { return !answer.empty(); }, 10));
     EXPECT_NE(answer.find("\"status\""), std::string::npos) << answer;
+}
+
+TEST_F(SignInE2e, AFreshStartRegistersThroughTheOneTimePasswordToTheHomeScreen) {
+    auto app = StartApp();
+    ASSERT_NO_FATAL_FAILURE(Register(*app, "9876543210"));
+    EXPECT_EQ(app->Prefs().GetString("player_number", "error"), "9876543210");
+    EXPECT_EQ(app->Prefs().GetInt("user_login", 0), 1);
+    EXPECT_FALSE(app->Shown(app->Registry().loginScreen));
+    EXPECT_FALSE(app->Shown(app->Registry().splashScreen));
+    // the server knows the account as signed in with this name
+    auto state = server->Control("GET", "state");
+    EXPECT_NE(state.dump().find("9876543210"), std::string::npos);
+}
+
+TEST_F(SignInE2e, TheNextStartSignsInAutomatically) {
+    {
+        auto first = StartApp();
+        ASSERT_NO_FATAL_FAILURE(Register(*first, "9876500001"));
+    }
+    auto app = StartApp();
+    UIManager& ui = app->Registry();
+    bool sawLogin = false;
+    ASSERT_TRUE(app->RunUntil(
+        [&] {
+            sawLogin = sawLogin || app->Shown(ui.loginScreen) || app->Shown(ui.registerPanel);
+            return app->Shown(ui.homeScreen);
+        },
+        15));
+    EXPECT_FALSE(sawLogin) << "the sign-in screens showed on the second start";
+    EXPECT_EQ(ui.assetOfGame->SavedLoginData->phno, "9876500001");
+}
+
+TEST_F(SignInE2e, MaintenanceStartedAndEndedFromTheControlInterface) {
+    auto app = StartApp();
+    ASSERT_NO_FATAL_FAILURE(Register(*app, "9876500002"));
+    UIManager& ui = app->Registry();
+    auto started =
+        server->Control("POST", "maintenance", {{"active", true}, {"message", "Back in ten minutes"}});
+    ASSERT_FALSE(started.contains("error")) << started.dump();
+    EXPECT_TRUE(app->RunUntil([&] { return app->Shown(ui.maintenancePanel); }, 10)) << "no maintenance panel";
+    auto ended = server->Control("POST", "maintenance", {{"active", false}});
+    ASSERT_FALSE(ended.contains("error")) << ended.dump();
+    EXPECT_TRUE(app->RunUntil([&] { return !app->Shown(ui.maintenancePanel); }, 10)) << "the panel stayed";
+}
+
+TEST_F(SignInE2e, AForcedLogoutReturnsToTheSignInScreenAndForgetsTheNumber) {
+    auto app = StartApp();
+    ASSERT_NO_FATAL_FAILURE(Register(*app, "9876500003"));
+    UIManager& ui = app->Registry();
+    auto answer = server->Control("POST", "force-logout",
+                                  {{"playerId", PlayerId(*app)}, {"message", "Signed in elsewhere"}});
+    ASSERT_FALSE(answer.contains("error")) << answer.dump();
+    ASSERT_TRUE(app->RunUntil([&] { return app->Shown(ui.loginScreen) && !app->Shown(ui.homeScreen); }, 10));
+    EXPECT_TRUE(MessageShows(*app, "Signed in elsewhere"));
+    EXPECT_EQ(app->Prefs().GetInt("user_login", 1), 0);
+    EXPECT_EQ(app->Prefs().GetString("player_number", "error"), "error");
 }
