@@ -47,6 +47,7 @@ struct MqttPushService::Shared {
     std::string topic;
     std::string where;  // host:port, for messages
     bool closing = false;
+    bool disconnected = false;  // the connection's end was seen (also while closing)
     bool connected = false;
     bool subscribed = false;
     int subscribeMid = -1;
@@ -97,7 +98,11 @@ struct MqttPushService::Shared {
     static void OnDisconnect(struct mosquitto*, void* obj, int rc) {
         auto* s = static_cast<Shared*>(obj);
         std::lock_guard lock(s->mutex);
-        if (s->closing) return;
+        s->disconnected = true;
+        if (s->closing) {
+            s->changed.notify_all();
+            return;
+        }
         bool was = s->connected;
         s->connected = false;
         s->subscribed = false;
@@ -154,13 +159,21 @@ void MqttPushService::StopClient() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->closing = true;  // callbacks from here on record nothing
+        shared_->disconnected = false;
         wasConnected = shared_->connected;
     }
     if (loopRunning_) {
         mosquitto_disconnect(mosq_);
-        // A live connection ends with DISCONNECT and the thread leaves by itself; one that is still
-        // being made may wait on a TCP handshake, so that thread is cancelled.
-        mosquitto_loop_stop(mosq_, !wasConnected);
+        // A live connection ends with DISCONNECT and the thread then leaves by itself. A connection
+        // still being made may wait on a TCP handshake for minutes, so that thread is cancelled; so
+        // is one whose DISCONNECT does not go out in time (the connection died meanwhile).
+        bool leaves = false;
+        if (wasConnected) {
+            std::unique_lock lock(shared_->mutex);
+            leaves = shared_->changed.wait_for(lock, std::chrono::milliseconds(500),
+                                               [&] { return shared_->disconnected; });
+        }
+        mosquitto_loop_stop(mosq_, !leaves);
     }
     mosquitto_destroy(mosq_);
     mosq_ = nullptr;

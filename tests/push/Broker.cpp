@@ -140,12 +140,24 @@ bool Broker::Publish(const std::string& topic, const std::string& payload) const
     return ok && acknowledged;
 }
 
-SilentListener::SilentListener() {
+SilentListener::SilentListener(bool full) {
     fd = BoundSocket(port);
-    if (fd >= 0) ::listen(fd, 8);  // the kernel completes handshakes; nobody ever reads
+    if (fd < 0) return;
+    ::listen(fd, full ? 0 : 8);  // the kernel completes handshakes; nobody ever accepts
+    for (int i = 0; full && i < 4; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(c);
+    }
+    if (full) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 SilentListener::~SilentListener() {
+    for (int c : fillers) ::close(c);
     if (fd >= 0) ::close(fd);
 }
 

@@ -3,6 +3,7 @@
 // listener that takes TCP connections and never answers (a broker that hangs).
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pushtest {
 
@@ -33,16 +34,19 @@ private:
     std::string error;
 };
 
-// Accepts connections on a free loopback port and holds them without a byte in answer.
+// Accepts connections on a free loopback port and holds them without a byte in answer. With
+// `full`, its backlog is filled first, so the kernel drops further handshakes: a connection to it
+// stays half-open like one to a host that does not answer.
 class SilentListener {
 public:
-    SilentListener();
+    explicit SilentListener(bool full = false);
     ~SilentListener();
     int Port() const { return port; }
 
 private:
     int fd = -1;
     int port = 0;
+    std::vector<int> fillers;
 };
 
 }  // namespace pushtest

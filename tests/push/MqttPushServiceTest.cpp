@@ -328,17 +328,21 @@ TEST_F(MqttPushFailureTest, ABrokerThatComesLaterIsFoundByTheNextCheck) {
 }
 
 TEST_F(MqttPushFailureTest, DestroyedWhileTheBrokerDoesNotAnswer) {
-    pushtest::SilentListener silent;
-    auto options = OptionsFor(silent.Port());
-    options.connectWaitSeconds = 0.2;
-    EXPECT_TRUE(FinishesWithin(
-        [&] {
-            MqttPushService service(options);
-            // no answer yet is not a failure: the connection is still being made
-            EXPECT_TRUE(service.CheckAndFixDependencies().available);
-            service.Poll();
-        },
-        10));
+    for (bool handshakeHangs : {false, true}) {
+        SCOPED_TRACE(handshakeHangs ? "TCP handshake unanswered" : "no MQTT answer");
+        pushtest::SilentListener silent(handshakeHangs);
+        auto options = OptionsFor(silent.Port());
+        options.connectWaitSeconds = 0.2;
+        EXPECT_TRUE(FinishesWithin(
+            [&] {
+                MqttPushService service(options);
+                // no answer yet is not a failure: the connection is still being made
+                EXPECT_TRUE(service.CheckAndFixDependencies().available);
+                service.Poll();
+                EXPECT_FALSE(service.Subscribed());
+            },
+            10));
+    }
 }
 
 TEST_F(MqttPushFailureTest, DestroyedRightAfterStartingAndWhileReconnecting) {
