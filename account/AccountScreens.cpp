@@ -212,6 +212,19 @@ RegisterPanel* BuildRegisterPanel(Node& screenRoot) {
     panel->inPhoneNumber = phone.field;
     panel->inReferral =
         Field(*social, "Referral", 2, "Referral code (optional)", "Referral code", CT::Standard, true).field;
+    // the Google account the number goes with
+    Node* account = Place(*social, "Account", {0, -118}, {560, 72});
+    account->AddComponent<eng::Image>(art::RoundedRect(theme::kInputRadius), Color::Hex(0xF3F4F6))->type =
+        eng::Image::Type::Sliced;
+    Node* mark = Place(*account, "GoogleMark", {0, 0}, {40, 40});
+    mark->SetAnchors({0, 0.5f}, {0, 0.5f});
+    mark->SetPosition({44, 0});
+    mark->AddComponent<eng::Image>(account_art::GoogleMark())->raycastTarget = false;
+    panel->txtSocialEmail = widgets::MakeLabel(*account, "", theme::kCaption, theme::kTextOnLight,
+                                               TextAnchor::MiddleLeft, false, "Email");
+    panel->txtSocialEmail->GetNode().SetSize({-104, 0}).SetPosition({36, 0});
+    panel->txtSocialEmail->wrap = false;
+    panel->txtSocialEmail->bestFit = true;
     widgets::ButtonParts socialGo = widgets::MakePrimaryButton(*social, "Register", 560);
     socialGo.node->SetName("Register");
     socialGo.node->SetPosition({0, -272});

@@ -46,6 +46,7 @@ void RegisterPanel::OpenRegisterPanel(const std::string& phoneNumber) {
 void RegisterPanel::OpenSocialRegisterPanel(const std::string& emaildata, const std::string& userIdData) {
     strEmail = emaildata;
     struserId = userIdData;
+    if (txtSocialEmail) txtSocialEmail->SetText(strEmail);
     MyExtension::Open(socialContainer);
     MyExtension::Close(normalContainer);
     MyExtension::Open(this);

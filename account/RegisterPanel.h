@@ -28,6 +28,7 @@ public:
     eng::InputField* inPhoneNumber = nullptr;
     eng::InputField* inReferral = nullptr;
     eng::Text* txtRegisteringNumber = nullptr;  // the number the normal form registers
+    eng::Text* txtSocialEmail = nullptr;        // the Google account the social form registers
     std::string strEmail, strName, strPhone, struserId;
 
     void OpenRegisterPanel(const std::string& phoneNumber);
