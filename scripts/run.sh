@@ -68,6 +68,8 @@ if [ -f devserver/main.js ]; then
   node devserver/main.js --settings "$SETTINGS" --port "$port" >build/devserver.log 2>&1 &
   pids+=($!)
   echo "local game server on 127.0.0.1:$port (log: build/devserver.log)"
+  # the one-time passwords a phone would receive by text message
+  tail -n +1 -F --pid=$$ build/devserver.log 2>/dev/null | grep --line-buffered -o "OTP for .*" &
 fi
 
 ./build/app/app/qirova --settings "$SETTINGS" "$@"
