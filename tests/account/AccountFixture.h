@@ -93,6 +93,7 @@ public:  // the case tables reach the fixture from outside
         Ui().services.identity = &identity;
         app->ConnectServer();
         app->HideAllScreens();
+        appDownloadPromoImage = Ui().calls.downloadPromoImage;
         Ui().calls.downloadPromoImage = [this](const std::string& notice,
                                                const std::vector<std::string>& promos,
                                                std::function<void()> afterPanel) {
@@ -146,6 +147,9 @@ public:  // the case tables reach the fixture from outside
     FakeIdentity identity;
     std::vector<PostSignIn> postSignIns;
     std::function<void()> lastAfterPanel;
+    // the app's own post-sign-in sequence, for the tests that run the whole road
+    std::function<void(const std::string&, const std::vector<std::string>&, std::function<void()>)>
+        appDownloadPromoImage;
     std::vector<double> homeChips;
 
 private:

@@ -261,6 +261,21 @@ TEST_F(PhoneSignIn, RegistrySignOutSignsOutOfGoogle) {
     EXPECT_EQ(google.signOuts, 1);
 }
 
+TEST_F(PhoneSignIn, TheAppsPostSignInSequenceEndsOnTheHomeScreen) {
+    if (!appDownloadPromoImage) GTEST_SKIP() << "no post-sign-in sequence in this build";
+    Ui().calls.downloadPromoImage = appDownloadPromoImage;
+    OpenLogin();
+    TypePhone(kNumber);
+    Json u = User(true);
+    u["promoImages"] = Json::array();
+    u["profilePic"] = "default.png";
+    ASSERT_TRUE(Answer("checkMobileNumberSocket", Envelope("success", "ok", u)));
+    app->Run(1.0);
+    EXPECT_FALSE(Shown(&Login()));
+    EXPECT_FALSE(LoaderShown());
+    EXPECT_TRUE(Ui().IsSlotShown(Ui().homeScreen) || Ui().IsSlotShown(Ui().localGamePlay));
+}
+
 TEST_F(PhoneSignIn, WithoutThePostSignInSequenceTheHomeOpensDirectly) {
     Ui().calls.downloadPromoImage = nullptr;
     OpenLogin();

@@ -171,6 +171,24 @@ TEST_F(Password, RightCodeSignsInWithThisScreensVariant) {
     EXPECT_EQ(Otp().inOTP, "");
 }
 
+TEST_F(Password, TheAppsPostSignInSequenceClosesTheScreen) {
+    if (!appDownloadPromoImage) GTEST_SKIP() << "no post-sign-in sequence in this build";
+    Ui().calls.downloadPromoImage = appDownloadPromoImage;
+    OpenOtp();
+    Otp().inputOTP->SetText("1234");
+    Otp().VerifyOTP();
+    Json user;
+    user["name"] = "Asha";
+    user["playerId"] = "P-9";
+    user["promoImages"] = Json::array();
+    ASSERT_TRUE(Answer("verifyOTP", Envelope("success", "Verified", user)));
+    app->Run(1.0);
+    EXPECT_FALSE(Shown(&Otp()));
+    EXPECT_EQ(Otp().inputOTP->GetText(), "");
+    EXPECT_FALSE(LoaderShown());
+    EXPECT_TRUE(Ui().IsSlotShown(Ui().homeScreen) || Ui().IsSlotShown(Ui().localGamePlay));
+}
+
 TEST_F(Password, WithoutThePostSignInSequenceTheHomeOpensAndTheScreenCloses) {
     Ui().calls.downloadPromoImage = nullptr;
     OpenOtp();
