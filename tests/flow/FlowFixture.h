@@ -70,8 +70,6 @@ protected:
     }
 
     void TearDown() override {
-        // the registry signs out of Google when it is destroyed, after the screens below it are gone
-        if (app && app->scene) Ui().calls.signOutGoogle = nullptr;
         app.reset();
         qirova::Game::Lobby::calls = savedSessionCalls;
     }

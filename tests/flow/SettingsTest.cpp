@@ -10,6 +10,8 @@ namespace {
 
 class SettingsTest : public FlowTest {
 protected:
+    int googleSignOuts = 0;  // outlives the app: the registry signs out when it is destroyed
+
     void SetUp() override {
         FlowTest::SetUp();
         app->HideAllScreens();
@@ -156,8 +158,8 @@ TEST_F(SettingsTest, LogoutForgetsTheUserReconnectsAndShowsTheLoginScreen) {
         SCOPED_TRACE(gmail);
         TearDown();
         SetUp();
-        int googleSignOuts = 0;
-        Ui().calls.signOutGoogle = [&] { ++googleSignOuts; };
+        googleSignOuts = 0;
+        Ui().calls.signOutGoogle = [this] { ++googleSignOuts; };
         app->ConnectServer();
         SignIn(true, gmail);
         Ui().SetProfilePic(4);
