@@ -8,6 +8,7 @@
 #include "board/LocalGamePlayPanel.h"
 #include "content/ContentScreens.h"
 #include "engine/Node.h"
+#include "lobby/LobbyScreens.h"
 #include "platform/interfaces/GoogleSignIn.h"
 #include "platform/interfaces/PushService.h"
 #include "platform/interfaces/SystemShell.h"
@@ -94,7 +95,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     // screens first, overlays last so that they draw in front
     registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
-    // [screens: lobby]
+    BuildLobbyScreens(*registry, *screenRoot);
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
@@ -151,9 +152,13 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     return out;
 }
 
-void AppScene::OpenGalleryEntry(const GalleryEntry& entry) {
+void AppScene::HideScreens() {
     eng::Node* screens = registry->screenRoot;
     for (size_t i = 0; screens && i < screens->ChildCount(); ++i) screens->Child(i)->SetActive(false);
+}
+
+void AppScene::OpenGalleryEntry(const GalleryEntry& entry) {
+    HideScreens();
     entry.open(*this);
 }
 
@@ -167,7 +172,8 @@ bool AppScene::StartLocalMatch(int players) {
     GameStaticData::playersName.clear();
     static const char* names[4] = {"Asha", "Ravi", "Meera", "Kabir"};
     for (int i = 0; i < players; ++i) GameStaticData::playersName.push_back(names[i]);
-    MyExtension::Close(registry->localGamePlay);
+    // whatever start-up showed (the splash and its sign-in) gives way to the match
+    HideScreens();
     MyExtension::Open(registry->LocalGameScreen);
     return true;
 }

@@ -46,6 +46,8 @@ public:
     void OpenGalleryEntry(const GalleryEntry& entry);
 
 private:
+    void HideScreens();
+
     eng::Scene scene;
     UIManager* registry = nullptr;
     class NoticeToast* noticeToast = nullptr;
