@@ -168,17 +168,34 @@ Text::LayoutResult Text::Layout(FontProvider& fonts, float size, float maxWidth)
         if (!cur.empty()) words.push_back({cur, c, b});
     }
 
-    auto place = [&](const Word& w, float width) {
-        Line& line = result.lines.back();
-        if (!line.segments.empty() && line.segments.back().color == w.color &&
-            line.segments.back().bold == w.bold) {
-            line.segments.back().text += w.text;
-        } else {
-            line.segments.push_back({w.text, w.color, w.bold, line.width, 0, nullptr});
-        }
-        line.width += width;
+    // Widths are measured over whole runs of one style, not summed per word: kerning and
+    // rounding across word boundaries would otherwise let a wrapped line end a unit past its box.
+    auto mergesWith = [&](const Word& w) {
+        const Line& line = result.lines.back();
+        return !line.segments.empty() && line.segments.back().color == w.color &&
+               line.segments.back().bold == w.bold;
     };
-    // words are glued to the previous one when they start a run mid-word; measure per word
+    auto widthWith = [&](const Word& w, const std::string& t) {
+        const Line& line = result.lines.back();
+        if (!mergesWith(w)) return line.width + fonts.Measure(t, size, w.bold).width;
+        const Segment& last = line.segments.back();
+        return line.width - last.width + fonts.Measure(last.text + t, size, w.bold).width;
+    };
+    auto place = [&](const Word& w) {
+        Line& line = result.lines.back();
+        if (mergesWith(w)) {
+            Segment& last = line.segments.back();
+            last.text += w.text;
+            float merged = fonts.Measure(last.text, size, w.bold).width;
+            line.width += merged - last.width;
+            last.width = merged;
+        } else {
+            float width = fonts.Measure(w.text, size, w.bold).width;
+            line.segments.push_back({w.text, w.color, w.bold, line.width, width, nullptr});
+            line.width += width;
+        }
+    };
+    // words are glued to the previous one when they start a run mid-word
     for (const Word& w : words) {
         if (w.newline) {
             result.lines.emplace_back();
@@ -186,14 +203,13 @@ Text::LayoutResult Text::Layout(FontProvider& fonts, float size, float maxWidth)
         }
         float width = fonts.Measure(w.text, size, w.bold).width;
         Line& line = result.lines.back();
-        bool wrapNow = wrap && maxWidth > 0 && line.width > 0 && line.width + width > maxWidth + 0.5f;
+        bool wrapNow = wrap && maxWidth > 0 && line.width > 0 && widthWith(w, w.text) > maxWidth + 0.5f;
         if (wrapNow) {
             // a trailing space does not need to fit
             std::string trimmed = w.text;
             while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-            float tw = fonts.Measure(trimmed, size, w.bold).width;
-            if (line.width + tw <= maxWidth + 0.5f) {
-                place(w, width);
+            if (widthWith(w, trimmed) <= maxWidth + 0.5f) {
+                place(w);
                 continue;
             }
             result.lines.emplace_back();
@@ -202,18 +218,17 @@ Text::LayoutResult Text::Layout(FontProvider& fonts, float size, float maxWidth)
             // break a long word by characters
             std::string piece;
             for (auto& cp : CodePoints(w.text)) {
-                float pw = fonts.Measure(piece + cp, size, w.bold).width;
-                if (!piece.empty() && result.lines.back().width + pw > maxWidth + 0.5f) {
-                    place({piece, w.color, w.bold}, fonts.Measure(piece, size, w.bold).width);
+                if (!piece.empty() && widthWith(w, piece + cp) > maxWidth + 0.5f) {
+                    place({piece, w.color, w.bold});
                     result.lines.emplace_back();
                     piece.clear();
                 }
                 piece += cp;
             }
-            if (!piece.empty()) place({piece, w.color, w.bold}, fonts.Measure(piece, size, w.bold).width);
+            if (!piece.empty()) place({piece, w.color, w.bold});
             continue;
         }
-        place(w, width);
+        place(w);
     }
     // final segment widths, trailing spaces excluded from alignment
     float maxLine = 0;
