@@ -1,6 +1,7 @@
 #include "lobby/HomeScreen.h"
 
 #include "engine/Button.h"
+#include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "lobby/TopPlayerInfo.h"
@@ -180,7 +181,11 @@ void HomeScreen::RefreshTable() {
 void HomeScreen::RefreshButtonPreventionFunction() {
     const PlayerDetails* user = SignedIn();
     const bool wallet = user ? user->isWalletEnable : PlayerDetails{}.isWalletEnable;
-    if (btnProfile) btnProfile->interactable = wallet;
+    if (btnProfile) {
+        btnProfile->interactable = wallet;
+        if (auto* fade = btnProfile->GetNode().GetComponent<eng::CanvasGroup>())
+            fade->alpha = wallet ? 1.0f : 0.4f;
+    }
     for (eng::Button* b :
          {btnNotice, btnPurchaseHistory, btnWithdrawHistory, btnLeaderboard, btnWallet, btnWithdraw})
         Show(b, wallet);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Image.h"
+#include "engine/Layout.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
@@ -225,9 +226,9 @@ void BuildModeTile(Node& row, const ModeTile& t, float x, std::function<void()> 
     AddImage(*badge, lobby_art::TileGradient(), t.color, true);
     AddGlyph(*badge, t.glyph, {0, 0}, 54, Color::White());
 
-    Node* title = CentredAt(*face, "Title", {0, 150}, {kWidth - 16, 56});
-    Text* label = AddText(*title, t.title, 23, theme::kTextOnDark, true);
-    label->wrap = true;
+    Node* title = CentredAt(*face, "Title", {0, 150}, {kWidth - 8, 56});
+    // titles carry their own line breaks: a long word is shrunk, never split
+    Text* label = AddText(*title, t.title, 21, theme::kTextOnDark, true);
     label->minFontSize = 16;
     label->lineSpacing = 0.95f;
 }
@@ -289,6 +290,7 @@ void BuildLinks(Node& home, HomeScreen& screen) {
         cell->SetSize(layout->cellSize);
         auto action = l.action;
         eng::Button* button = MakeTappable(*cell, [&screen, action] { (screen.*action)(); });
+        cell->AddComponent<eng::CanvasGroup>();  // fades the link while it is not clickable
         if (l.field) screen.*(l.field) = button;
 
         Node* circle = CentredAt(*cell, "Circle", {0, 44}, {68, 68});
@@ -353,9 +355,9 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
 
     Node* modes = AtTop(*home, "Modes", 0, kModesTop, {kContentWidth, kModesHeight});
     const ModeTile modeTiles[] = {
-        {"WithComputer", "vs Computer", Glyph::Robot, Color::Hex(0x8B5CF6)},
-        {"PassAndPlay", "Pass & Play", Glyph::TwoPawns, Color::Hex(0xF59E0B)},
-        {"PrivateRoom", "Private Room", Glyph::Lock, Color::Hex(0x14B8A6)},
+        {"WithComputer", "vs\nComputer", Glyph::Robot, Color::Hex(0x8B5CF6)},
+        {"PassAndPlay", "Pass &\nPlay", Glyph::TwoPawns, Color::Hex(0xF59E0B)},
+        {"PrivateRoom", "Private\nRoom", Glyph::Lock, Color::Hex(0x14B8A6)},
         {"Tournaments", "Tournaments", Glyph::Trophy, Color::Hex(0xEF4444)},
     };
     void (HomeScreen::*modeActions[])() = {&HomeScreen::OpenWithComputer, &HomeScreen::LocalMultiPlayer,

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "board/LocalGamePlayPanel.h"
+#include "engine/Image.h"
 #include "session/BackgroundEventManager.h"
 #include "shell/Loader.h"
 #include "shell/UtilityManager.h"
@@ -123,7 +125,9 @@ TEST_F(HomeTest, CountsShowAboveZeroAndARefusedOrBrokenAnswerChangesNothing) {
         ASSERT_TRUE(Root().Answer("onlineUserList", s.packet));
         auto check = [](eng::Text* label, const std::optional<std::string>& want) {
             EXPECT_EQ(label->GetNode().ActiveInHierarchy(), want.has_value());
-            if (want) EXPECT_EQ(label->GetText(), *want);
+            if (want) {
+                EXPECT_EQ(label->GetText(), *want);
+            }
         };
         check(home->twoPlayers, s.two);
         check(home->threePlayers, s.three);
@@ -219,7 +223,9 @@ TEST_F(HomeTest, RunningGameAnswers) {
         ASSERT_TRUE(app->Answer("checkRunningGame", c.envelope));
         app->Run(1.0 / 60);
         EXPECT_EQ(PanelShown(), !c.question.empty());
-        if (!c.question.empty()) EXPECT_EQ(PanelText(), c.question);
+        if (!c.question.empty()) {
+            EXPECT_EQ(PanelText(), c.question);
+        }
         if (c.search) {
             EXPECT_EQ(searches, std::vector<std::string>{"T-5/green/3"});
             EXPECT_EQ(Lobby::SetSocketNamespace(), "/normal3");
