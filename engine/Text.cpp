@@ -216,6 +216,7 @@ Text::LayoutResult Text::Layout(FontProvider& fonts, float size, float maxWidth)
         }
         if (wrap && maxWidth > 0 && width > maxWidth + 0.5f) {
             // break a long word by characters
+            result.brokeWord = true;
             std::string piece;
             for (auto& cp : CodePoints(w.text)) {
                 if (!piece.empty() && widthWith(w, piece + cp) > maxWidth + 0.5f) {
@@ -258,7 +259,9 @@ const Text::LayoutResult& Text::Current(FontProvider& fonts) {
     layout = Layout(fonts, fontSize, size.x);
     if (bestFit) {
         float s = fontSize;
-        while (s > minFontSize && (layout.extent.y > size.y + 0.5f || layout.extent.x > size.x + 0.5f)) {
+        // a smaller size that keeps every word whole reads better than a word split in two
+        while (s > minFontSize &&
+               (layout.brokeWord || layout.extent.y > size.y + 0.5f || layout.extent.x > size.x + 0.5f)) {
             s = std::max(minFontSize, s - 1.0f);
             layout = Layout(fonts, s, size.x);
         }

@@ -81,6 +81,7 @@ private:
         float lineHeight = 0;
         float size = 0;
         Vec2 extent;
+        bool brokeWord = false;  // a word too long for a line was split between characters
     };
     LayoutResult Layout(FontProvider& fonts, float size, float maxWidth) const;
     const LayoutResult& Current(FontProvider& fonts);

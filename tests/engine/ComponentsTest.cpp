@@ -54,6 +54,19 @@ TEST(TextLayout, WrapsWordsToTheRectangleWidth) {
     EXPECT_EQ(t->PlainText(), "aaaa bbbb cccc");
 }
 
+// A word wider than the box: plain wrapping splits it, best fit shrinks the size until it is whole.
+TEST(TextLayout, BestFitShrinksRatherThanSplitAWord) {
+    Scene scene;
+    Node* n = scene.Root().AddChild("t");
+    n->SetSize({100, 200});
+    Text* t = n->AddComponent<Text>("Tournaments", 20.0f);  // 11 glyphs at 11.6 units: 128 wide
+    scene.Start();
+    EXPECT_EQ(t->LineCount(), 2);
+    t->bestFit = true;
+    EXPECT_EQ(t->LineCount(), 1);
+    EXPECT_FALSE(t->Overflows());
+}
+
 // ---- layout groups ----
 
 TEST(Layout, HorizontalGroupCentresItsShownChildren) {
