@@ -67,6 +67,8 @@ if [ -f devserver/main.js ]; then
   port="$(node -e "console.log(require('./$SETTINGS').devserver?.port ?? 3000)")"
   node devserver/main.js --settings "$SETTINGS" --port "$port" >build/devserver.log 2>&1 &
   pids+=($!)
+  # the app fetches its remote configuration once at start: let the server come up first
+  for _ in $(seq 100); do listens "$port" && break; sleep 0.1; done
   echo "local game server on 127.0.0.1:$port (log: build/devserver.log)"
   # the one-time passwords a phone would receive by text message
   tail -n +1 -F --pid=$$ build/devserver.log 2>/dev/null | grep --line-buffered -o "OTP for .*" &
