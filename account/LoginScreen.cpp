@@ -148,20 +148,29 @@ bool LoginScreen::HandleStartUpVerdict(const SignInAnswer& answer) {
 
 void LoginScreen::ResponseOfcheckMobileNumberSocket(const std::string& packet) {
     Log::Debug("checkMobileNumberSocket Response: " + packet);
+    HandleSignInAnswer(packet, "ResponseOfcheckMobileNumberSocket", false);
+}
+
+// The phone and Google answers differ only in which statuses are failures and who handles them.
+void LoginScreen::HandleSignInAnswer(const std::string& packet, const char* where, bool social) {
     UIManager* ui = Ui();
     if (!ui) return;
-    SignInAnswer answer = SignInSteps::Read(packet, "ResponseOfcheckMobileNumberSocket");
+    SignInAnswer answer = SignInSteps::Read(packet, where);
     if (!answer.readable) {
         ui->OpenLoader(false, "");
         return;
     }
-    if (answer.status == EventStatus::STATUS_FAIL) {
+    const bool failed = answer.status == EventStatus::STATUS_FAIL ||
+                        (social && answer.status == EventStatus::STATUS_SOCIALFAIL);
+    if (failed) {
         ui->OpenLoader(false, "");
-        HandelFailedResponse(answer);
+        if (social)
+            socialHandelFailedResponse(answer);
+        else
+            HandelFailedResponse(answer);
     } else if (HandleStartUpVerdict(answer)) {
     } else if (!answer.hasResult) {
-        Log::Warning("ResponseOfcheckMobileNumberSocket: \"" + answer.status +
-                     "\" without a user record; not signed in");
+        Log::Warning(std::string(where) + ": \"" + answer.status + "\" without a user record; not signed in");
         ui->OpenLoader(false, "");
     } else {
         SignInSteps::SignIn(*ui, answer.result);
@@ -317,25 +326,7 @@ void LoginScreen::gmailDataSet(const platform::IdentityUser& user) {
 
 void LoginScreen::ResponseOfSocialSocket(const std::string& packet) {
     Log::Debug("ResponseOfSocialSocket Response: " + packet);
-    UIManager* ui = Ui();
-    if (!ui) return;
-    SignInAnswer answer = SignInSteps::Read(packet, "ResponseOfSocialSocket");
-    if (!answer.readable) {
-        ui->OpenLoader(false, "");
-        return;
-    }
-    if (answer.status == EventStatus::STATUS_SOCIALFAIL || answer.status == EventStatus::STATUS_FAIL) {
-        ui->OpenLoader(false, "");
-        socialHandelFailedResponse(answer);
-    } else if (HandleStartUpVerdict(answer)) {
-    } else if (!answer.hasResult) {
-        Log::Warning("ResponseOfSocialSocket: \"" + answer.status +
-                     "\" without a user record; not signed in");
-        ui->OpenLoader(false, "");
-    } else {
-        SignInSteps::SignIn(*ui, answer.result);
-    }
-    response = answer.result;
+    HandleSignInAnswer(packet, "ResponseOfSocialSocket", true);
 }
 
 void LoginScreen::socialHandelFailedResponse(const SignInAnswer& answer) {

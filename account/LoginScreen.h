@@ -86,6 +86,7 @@ private:
     void gmailDataSet(const platform::IdentityUser& user);
     // The server's maintenance and update answers, shared by both sign-in roads.
     bool HandleStartUpVerdict(const SignInAnswer& answer);
+    void HandleSignInAnswer(const std::string& packet, const char* where, bool social);
     void ShowMessage(const std::string& text);
     UIManager* Ui() const;
 
