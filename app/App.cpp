@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "account/AccountArt.h"
 #include "app/AppScene.h"
 #include "app/AutoPlayer.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
 #include "engine/Clock.h"
+#include "lobby/LobbyArt.h"
 #include "platform/identity/DesktopGoogleSignIn.h"
 #include "platform/identity/OidcIdentityService.h"
 #include "platform/log/DebugLog.h"
@@ -27,6 +29,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
 #include "shell/Theme.h"
+#include "shell/flow/FlowScreens.h"
 
 namespace qirova {
 
@@ -76,6 +79,13 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     // the board's art is the biggest piece of start-up work and needs nothing else: draw it
     // beside the rest of the start-up
     auto boardArt = std::async(std::launch::async, [] { BoardArt::Get(); });
+    // so is the art of the sign-in and home screens (the splash waits for its logo only)
+    auto screenArt = std::async(std::launch::async, [] {
+        PrewarmShellFlowArt();
+        account_art::Logo();
+        account_art::GoogleMark();
+    });
+    auto lobbyArt = std::async(std::launch::async, [] { lobby_art::Prewarm(); });
     for (const auto& e : cl.errors) Log::Error("command line: " + e);
     for (const auto& u : cl.unknown) Log::Warning("command line: unknown flag " + u);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/Shapes.h"
@@ -244,7 +245,9 @@ eng::SpriteRef Finish(const eng::PixelCanvas& canvas, float borderPx, const char
 }  // namespace
 
 eng::SpriteRef GlyphSprite(Glyph glyph) {
+    static std::mutex mutex;
     static std::map<int, eng::SpriteRef> cache;
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = cache.find(int(glyph));
     if (it != cache.end()) return it->second;
     eng::PixelCanvas canvas(kGlyphPx, kGlyphPx);
@@ -288,6 +291,12 @@ eng::SpriteRef TileSheen() {
         return Finish(canvas, kRadius + 2, "lobby sheen");
     }();
     return sprite;
+}
+
+void Prewarm() {
+    for (int g = int(Glyph::Pawn); g <= int(Glyph::Phone); ++g) GlyphSprite(Glyph(g));
+    TileGradient();
+    TileSheen();
 }
 
 }  // namespace qirova::lobby_art

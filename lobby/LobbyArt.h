@@ -31,4 +31,8 @@ eng::SpriteRef TileGradient();
 // A soft white sheen for the top half of a tile (sliced, mostly transparent).
 eng::SpriteRef TileSheen();
 
+// Draws every picture above once, so that a thread beside the start-up can do it; safe to call
+// from any thread.
+void Prewarm();
+
 }  // namespace qirova::lobby_art

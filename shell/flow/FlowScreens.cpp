@@ -314,6 +314,10 @@ Settings* BuildSettings(Node& screenRoot, eng::Component* host) {
 
 }  // namespace
 
+void PrewarmShellFlowArt() {
+    LogoSprite();
+}
+
 void BuildShellFlowScreens(UIManager& registry, Node& screenRoot) {
     // services and sequence hosts sit beside the screen root, which the registry's Reset hides
     Node& holder = registry.GetNode();

@@ -9,5 +9,7 @@ namespace qirova {
 class UIManager;
 
 void BuildShellFlowScreens(UIManager& registry, eng::Node& screenRoot);
+// Draws the splash's logo once, so that a thread beside the start-up can do it.
+void PrewarmShellFlowArt();
 
 }  // namespace qirova
