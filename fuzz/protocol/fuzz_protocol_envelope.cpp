@@ -1,5 +1,6 @@
 // Feeds arbitrary packet text to the packet helpers and the acknowledgement envelopes: nothing may
-// throw or crash, and the last element read back must be valid JSON text.
+// throw or crash, and the last element read back must be valid JSON text, or the content of a
+// string element.
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     std::string packet(reinterpret_cast<const char*>(data), size);
     std::string last = ExtantionMethods::GetPacketString(packet);
-    if (!last.empty() && !nlohmann::json::accept(last)) __builtin_trap();
+    if (!last.empty() && !nlohmann::json::accept(last)) {
+        auto element = ExtantionMethods::LastElement(packet);
+        if (!element || !element->is_string() || element->get<std::string>() != last) __builtin_trap();
+    }
     (void)EventResponse<std::string>::FromPacket(packet);
     (void)EventResponse<EndOfJourneyData>::FromPacket(packet);
     (void)EventListResponse<EndOfJourneyData>::FromPacket(packet);
