@@ -25,17 +25,21 @@ results="$(mktemp)"
 for _ in $(seq "$runs"); do  # alternate so both see the same server state
   "$driver" "$url" "$count" >>"$results"
   node bench/net/reference_client.js "$url" "$count" >>"$results"
+  node bench/net/floor_client.js "$url" "$count" >>"$results"
 done
 node -e '
 const lines = require("fs").readFileSync(process.argv[1], "utf8").trim().split("\n").map(JSON.parse);
+const clients = lines.filter((l) => l.client !== "floor");
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 const by = (c, k) => median(lines.filter((l) => l.client === c).map((l) => l[k]));
 const rows = ["firstAckMs", "sequentialMs", "burstMs"].map((k) => {
   const ours = by("qirova", k), ref = by("socket.io-client", k);
   return `| ${k} | ${ours} | ${ref} | ${(ours / ref).toFixed(2)} |`;
 });
-console.log("| median of " + (lines.length / 2) + " runs, " + lines[0].count + " requests | ours (ms) | socket.io-client (ms) | ratio |");
+console.log("| median of " + (clients.length / 2) + " runs, " + lines[0].count + " requests | ours (ms) | socket.io-client (ms) | ratio |");
 console.log("|---|---|---|---|");
 console.log(rows.join("\n"));
+const floor = by("floor", "burstMs"), ref = by("socket.io-client", "burstMs");
+console.log(`| burstMs, the server alone (pre-encoded frames, no client logic) | ${floor} | ${ref} | ${(floor / ref).toFixed(2)} |`);
 ' "$results"
 rm -f "$results"
