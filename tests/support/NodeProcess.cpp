@@ -56,8 +56,10 @@ NodeProcess::NodeProcess(const std::string& script, const std::vector<std::strin
         return;
     }
     std::string line;
-    if (!ReadLine(line, 20) || line.rfind("listening ", 0) != 0) {
-        error_ = "server did not start: " + line;
+    // generous: a test machine running every suite at once can take seconds to start node
+    if (!ReadLine(line, 60) || line.rfind("listening ", 0) != 0) {
+        error_ = line.empty() ? "server did not print \"listening <port>\" within 60 s"
+                              : "server did not start: " + line;
         return;
     }
     port_ = std::atoi(line.c_str() + 10);
