@@ -117,8 +117,6 @@ AppScene::~AppScene() {
 
 void AppScene::Start() {
     scene.Start();
-    // the road through the splash and home screens comes with those screens
-    if (!registry->splashScreen && !registry->homeScreen) MyExtension::Open(registry->localGamePlay);
 }
 
 std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {

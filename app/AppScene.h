@@ -31,9 +31,11 @@ public:
     eng::Scene& GetScene() { return scene; }
     UIManager& Registry() { return *registry; }
 
-    // Shows the tree; the registry runs its start steps. While there is no splash screen
-    // the pass-and-play setup opens directly.
+    // Shows the tree; the registry runs its start steps (the splash).
     void Start();
+
+    // Hides every screen under the screen root (the overlays on the scene root stay).
+    void HideScreens();
 
     // Every screen or overlay the registry holds, with its slot name.
     std::vector<std::pair<std::string, eng::Component*>> Screens() const;
@@ -46,8 +48,6 @@ public:
     void OpenGalleryEntry(const GalleryEntry& entry);
 
 private:
-    void HideScreens();
-
     eng::Scene scene;
     UIManager* registry = nullptr;
     class NoticeToast* noticeToast = nullptr;

@@ -89,8 +89,7 @@ std::vector<uint8_t> AppUnderTest::Capture() {
 }
 
 void AppUnderTest::HideAllScreens() {
-    eng::Node* root = Registry().screenRoot;
-    for (size_t i = 0; root && i < root->ChildCount(); ++i) root->Child(i)->SetActive(false);
+    scene->HideScreens();
 }
 
 namespace {

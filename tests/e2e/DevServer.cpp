@@ -1,67 +1,18 @@
 #include "DevServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include <curl/curl.h>
-
-extern char** environ;
 
 namespace qirova::e2e {
 
 namespace {
 
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
-std::string RandomHex(int bytes) {
-    std::random_device rd;
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (int i = 0; i < bytes; ++i) {
-        unsigned v = rd() & 0xff;
-        out += hex[v >> 4];
-        out += hex[v & 15];
-    }
-    return out;
-}
-
-std::string RandomDigits(int n) {
+std::string Random(int n, const char* alphabet, unsigned size) {
     std::random_device rd;
     std::string out;
-    for (int i = 0; i < n; ++i) out += char('0' + rd() % 10);
+    for (int i = 0; i < n; ++i) out += alphabet[rd() % size];
     return out;
 }
 
@@ -72,43 +23,13 @@ size_t Collect(char* data, size_t size, size_t n, void* out) {
 
 }  // namespace
 
-// Debian's mosquitto on one loopback port, for the push tests.
-class Broker {
-public:
-    Broker(const std::filesystem::path& folder, int port) : port(port) {
-        auto conf = folder / "mosquitto.conf";
-        std::ofstream(conf) << "listener " << port << " 127.0.0.1\nallow_anonymous true\n";
-        std::string confText = conf.string();
-        std::string bin = "/usr/sbin/mosquitto";
-        char* argv[] = {bin.data(), const_cast<char*>("-c"), confText.data(), nullptr};
-        if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            pid = -1;
-            error = "mosquitto could not be started (run scripts/install-deps.sh)";
-            return;
-        }
-        for (int i = 0; i < 100 && !Accepts(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!Accepts(port)) error = "mosquitto does not listen on port " + std::to_string(port);
-    }
-    ~Broker() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    int port;
-    std::string error;
-};
-
 DevServer::DevServer(Options options) : options(options) {
-    folder = std::filesystem::temp_directory_path() / ("qirova-e2e-" + RandomHex(6));
+    folder = std::filesystem::temp_directory_path() / ("qirova-e2e-" + Random(12, "0123456789ABCDEF", 16));
     std::filesystem::create_directories(folder);
     if (options.broker) {
-        brokerPort = FreePort();
-        broker = std::make_unique<Broker>(folder, brokerPort);
-        if (!broker->error.empty()) {
-            error = broker->error;
+        broker = std::make_unique<pushtest::Broker>();
+        if (!broker->Error().empty()) {
+            error = broker->Error();
             return;
         }
     }
@@ -126,13 +47,13 @@ bool DevServer::Start() {
     nlohmann::json s = {
         {"productName", "Qirova"},
         {"version", "1.0.0"},
-        {"aesKey", RandomHex(16)},
-        {"aesIV", RandomDigits(16)},
+        {"aesKey", Random(32, "0123456789ABCDEF", 16)},
+        {"aesIV", Random(16, "0123456789", 10)},
         {"storeLink", "http://127.0.0.1/store/qirova"},
-        {"broker", {{"host", "127.0.0.1"}, {"port", brokerPort ? brokerPort : 1}}},
+        {"broker", {{"host", "127.0.0.1"}, {"port", broker ? broker->Port() : 1}}},
         {"identity", {{"issuer", ""}, {"clientId", "qirova-desktop"}}},
         {"devserver",
-         {{"controlToken", RandomHex(16)},
+         {{"controlToken", Random(32, "0123456789abcdef", 16)},
           {"fixedOtp", ""},
           {"seed", 7},
           {"timerScale", options.timerScale},
@@ -142,7 +63,8 @@ bool DevServer::Start() {
     settingsFile = folder / "settings.json";
     std::ofstream(settingsFile) << s.dump(2);
     node = std::make_unique<testsupport::NodeProcess>(
-        QIROVA_E2E_LAUNCHER, std::vector<std::string>{settingsFile}, QIROVA_DEVSERVER_MODULES);
+        QIROVA_DEVSERVER_HOST, std::vector<std::string>{QIROVA_DEVSERVER_DIR, settingsFile.string()},
+        std::string(QIROVA_DEVSERVER_DIR) + "/node_modules");
     if (!node->Error().empty()) error = node->Error();
     return error.empty();
 }

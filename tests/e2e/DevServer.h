@@ -7,12 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Broker.h"
 #include "NodeProcess.h"
 #include "platform/storage/AppSettings.h"
 
 namespace qirova::e2e {
-
-class Broker;
 
 class DevServer {
 public:
@@ -41,9 +40,8 @@ private:
     std::filesystem::path folder;
     std::filesystem::path settingsFile;
     Options options;
-    int brokerPort = 0;
     std::unique_ptr<testsupport::NodeProcess> node;
-    std::unique_ptr<Broker> broker;
+    std::unique_ptr<pushtest::Broker> broker;
     std::string error;
 };
 

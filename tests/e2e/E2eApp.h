@@ -13,6 +13,7 @@
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
+#include "shell/UIManager.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace qirova::e2e {

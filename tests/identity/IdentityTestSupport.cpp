@@ -60,7 +60,7 @@ LocalIdentityServer::LocalIdentityServer() {
                                  {"minAppVersion", ""}}}};
     std::ofstream(settingsFile) << settings.dump(2);
     process = std::make_unique<qirova::testsupport::NodeProcess>(
-        std::string(QIROVA_IDENTITY_TEST_DIR) + "/devserver_host.js",
+        QIROVA_DEVSERVER_HOST,
         std::vector<std::string>{QIROVA_DEVSERVER_DIR, settingsFile},
         std::string(QIROVA_DEVSERVER_DIR) + "/node_modules");
 }
