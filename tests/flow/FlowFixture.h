@@ -22,27 +22,15 @@
 #include "shell/flow/Settings.h"
 #include "shell/flow/SplashScreen.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/LogWatch.h"
 
 namespace flowtest {
 
 using qirova::UIManager;
 using qirova::testing::AppUnderTest;
+using LogWatch = qirova::testsupport::LogWatch;
 
 struct StandIn : eng::Component {};
-
-// Log lines written from the moment it is made.
-class LogLines {
-public:
-    LogLines() : start(platform::DebugLog::Instance().LastSequence()) {}
-    bool Contains(const std::string& part) const {
-        for (auto& l : platform::DebugLog::Instance().Since(start))
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::uint64_t start;
-};
 
 class FlowTest : public ::testing::Test {
 protected:

@@ -64,7 +64,7 @@ TEST_F(RemoteConfigTest, TheEnvironmentFollowsTheServerChoice) {
 
 TEST_F(RemoteConfigTest, AGoodRemoteDocumentIsApplied) {
     server.Set("/rc/development", {200, kGood, "application/json"});
-    LogLines log;
+    LogWatch log;
     RemoteConfigData* rc = Fetched();
     ASSERT_TRUE(rc->appVersionData.has_value());
     EXPECT_FLOAT_EQ(rc->NewAppVersion(), 1.5f);

@@ -235,7 +235,7 @@ TEST_F(SplashTest, SuccessWithPromotionsWaitsForThePictures) {
 
 TEST_F(SplashTest, PicturesThatNeverArriveAreGivenUpAfterTenSeconds) {
     RequestSent();
-    LogLines log;
+    LogWatch log;
     ASSERT_TRUE(app->Answer("checkMobileNumberSocket", Envelope("success", "", User("", {"never.png"}))));
     app->Run(9.8);
     EXPECT_FALSE(Shown(Ui().homeScreen));

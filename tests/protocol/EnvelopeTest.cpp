@@ -9,28 +9,12 @@
 #include "protocol/EndOfJourneyData.h"
 #include "protocol/EventResponse.h"
 #include "protocol/ExtantionMethods.h"
+#include "tests/support/LogWatch.h"
 
 namespace qirova {
 namespace {
 
-class LogWatch {
-public:
-    LogWatch() : start(platform::DebugLog::Instance().LastSequence()) {}
-    std::size_t Warnings() const {
-        std::size_t n = 0;
-        for (auto& l : platform::DebugLog::Instance().Since(start))
-            n += l.level >= platform::LogLevel::Warning;
-        return n;
-    }
-    bool Contains(const std::string& part) const {
-        for (auto& l : platform::DebugLog::Instance().Since(start))
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::uint64_t start;
-};
+using testsupport::LogWatch;
 
 class Envelopes : public ::testing::Test {
 protected:
@@ -69,7 +53,8 @@ TEST_F(Envelopes, GetPacketStringTakesTheLastElement) {
         SCOPED_TRACE(c.packet.substr(0, 40));
         LogWatch log;
         EXPECT_EQ(ExtantionMethods::GetPacketString(c.packet), c.expected);
-        EXPECT_EQ(log.Warnings(), c.bad ? 1u : 0u) << "a bad packet is logged once, a good one not at all";
+        EXPECT_EQ(log.Warnings().size(), c.bad ? 1u : 0u)
+            << "a bad packet is logged once, a good one not at all";
     }
     // nesting within the limit is fine
     EXPECT_EQ(ExtantionMethods::GetPacketString("[" + Deep(100) + "]"), Deep(100));

@@ -105,7 +105,7 @@ TEST_F(FCMTest, TokenGoesToThePreferenceAndTheUserRecordMasked) {
     qirova::PlayerDetails record;
     record.playerId = "P-1";
     asset.SavedLoginData = record;
-    shelltest::LogCapture log;
+    shelltest::LogWatch log;
     StartWith(&push);
     EXPECT_EQ(push.checks, 1);
     ASSERT_TRUE(push.Registered());
@@ -134,7 +134,7 @@ TEST_F(FCMTest, TokenBeforeSignInIsKeptForTheFirstSignIn) {
 }
 
 TEST_F(FCMTest, MessageShowsItsBodyAndLogsTheRest) {
-    shelltest::LogCapture log;
+    shelltest::LogWatch log;
     StartWith(&push);
     push.messages = {Message("Bonus", "Your bonus is ready", R"({"kind":"bonus"})")};
     Frame();
@@ -180,7 +180,7 @@ TEST_F(FCMTest, MessageReplacesAConfirmationWithOneOk) {
 
 TEST_F(FCMTest, UnavailableServiceLogsTheReasonAndDoesNothingElse) {
     push.status = {false, "the broker at 127.0.0.1:1 cannot be reached (Connection refused)"};
-    shelltest::LogCapture log;
+    shelltest::LogWatch log;
     StartWith(&push);
     EXPECT_EQ(push.checks, 1);
     EXPECT_EQ(push.registrations, 0);
@@ -196,7 +196,7 @@ TEST_F(FCMTest, UnavailableServiceLogsTheReasonAndDoesNothingElse) {
 }
 
 TEST_F(FCMTest, NoServiceIsOneLogLine) {
-    shelltest::LogCapture log;
+    shelltest::LogWatch log;
     ui->services.push = nullptr;
     fcm = app->AddChild("FCM")->AddComponent<qirova::FCM>();
     Start();

@@ -428,7 +428,7 @@ TEST_F(LobbyTest, SessionLinesAreLoggedWithPacketsMasked) {
     LogWatch log;
     Root().Broadcast("adminNotification", {{"title", "Hi"}, {"authToken", "SECRET-TOKEN-VALUE-0001"}});
     fake->SessionEvent("reconnect_failed");
-    const auto lines = log.Lines();
+    const auto lines = log.Texts();
     ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("-- OnAdminNotification --[\"adminNotification\",{\"title\":\"Hi\"", 0) == 0;
     }));

@@ -22,6 +22,7 @@
 #include "shell/MessagePanel.h"
 #include "shell/ShellScreens.h"
 #include "shell/UIManager.h"
+#include "tests/support/LogWatch.h"
 
 // Screens other subsystems build; plain components stand in for them here.
 namespace qirova {
@@ -43,24 +44,7 @@ namespace sessiontest {
 
 using qirova::Game::Lobby;
 using Json = nlohmann::ordered_json;
-
-class LogWatch {
-public:
-    LogWatch() : start(platform::DebugLog::Instance().LastSequence()) {}
-    bool Contains(const std::string& part) const {
-        for (auto& l : platform::DebugLog::Instance().Since(start))
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> out;
-        for (auto& l : platform::DebugLog::Instance().Since(start)) out.push_back(l.text);
-        return out;
-    }
-
-private:
-    std::uint64_t start;
-};
+using LogWatch = qirova::testsupport::LogWatch;
 
 class SessionFixture : public ::testing::Test {
 protected:

@@ -289,7 +289,7 @@ TEST_F(PingTest, ARefusingSystemIsReportedOnceAndTheLoopGoesOn) {
     scene.Advance(20.0);
     EXPECT_GE(pinger->starts, 4);
     EXPECT_EQ(label->GetText(), "left alone");
-    const auto lines = log.Lines();
+    const auto lines = log.Texts();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("PingCounter: ", 0) == 0; }),
               1);

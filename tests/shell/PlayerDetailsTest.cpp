@@ -6,7 +6,7 @@
 #include "tests/shell/ShellFixture.h"
 
 using qirova::PlayerDetails;
-using shelltest::LogCapture;
+using shelltest::LogWatch;
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(PlayerDetails, ReadsEveryKeyByName) {
         "fcmRegistrationToken":"f","noticeText":"Hello","promoImages":["a.png","b.png"],"isWalletEnable":false,
         "whatsappUrl":"w","telegramUrl":"t","youtubeUrl":"y","customerCareNumber":"100","updatedAPKLink":"l",
         "win":300.5,"unknownKey":1})");
-    LogCapture log;
+    LogWatch log;
     PlayerDetails d = PlayerDetails::FromJson(j);
     EXPECT_TRUE(log.Warnings().empty());
     EXPECT_EQ(d.username, "asha01");
@@ -88,7 +88,7 @@ TEST(PlayerDetails, MissingNullAndWrongTypedKeysKeepTheirDefaults) {
         {R"("text")", [](const PlayerDetails& d) { return d.isWalletEnable; }, true},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        LogWatch log;
         PlayerDetails d = PlayerDetails::FromJson(nlohmann::json::parse(c.json), &contacts);
         EXPECT_TRUE(c.check(d)) << c.json;
         EXPECT_EQ(!log.Warnings().empty(), c.warns) << c.json;
@@ -96,7 +96,7 @@ TEST(PlayerDetails, MissingNullAndWrongTypedKeysKeepTheirDefaults) {
 }
 
 TEST(PlayerDetails, WarningsNameTheKeyButNeverTheValue) {
-    LogCapture log;
+    LogWatch log;
     PlayerDetails::FromJson(nlohmann::json::parse(R"({"loginToken":12345678901234567})"));
     auto warnings = log.Warnings();
     ASSERT_EQ(warnings.size(), 1u);

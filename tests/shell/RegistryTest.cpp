@@ -6,7 +6,7 @@
 
 using namespace qirova;
 using shelltest::FakeSocket;
-using shelltest::LogCapture;
+using shelltest::LogWatch;
 using shelltest::ShellFixture;
 
 namespace {
@@ -121,7 +121,7 @@ TEST_F(RegistryTest, ForceLogoutEndsOnTheLoginScreenWithTheFixedMessage) {
     home->GetNode().SetActive(true);
     loader->GetNode().SetActive(true);
     ui->OnConnected(true);
-    LogCapture log;
+    LogWatch log;
 
     socket.Deliver("forceLogout",
                    R"(["forceLogout",{"playerId":"p1","authToken":"abcdefghijklmnopqrstuvwxyz"}])");
@@ -258,7 +258,7 @@ TEST_F(UserPlacesTest, ProfilePicSkipsMissingPlacesAndUnknownAvatars) {
     ui->SetProfilePic(1);
     EXPECT_EQ(pictures[0]->GetSprite(), asset.profileAvatarList.profileAvatarSprite[1]);
     EXPECT_EQ(pictures[2]->GetSprite(), nullptr);
-    LogCapture log;
+    LogWatch log;
     ui->SetProfilePic(99);
     EXPECT_EQ(asset.SavedLoginData->avatar, 99);
     EXPECT_EQ(pictures[0]->GetSprite(), asset.profileAvatarList.profileAvatarSprite[1]);

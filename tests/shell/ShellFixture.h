@@ -33,6 +33,7 @@
 #include "shell/UIManager.h"
 #include "shell/UtilityManager.h"
 #include "shell/Widgets.h"
+#include "tests/support/LogWatch.h"
 
 // Screens that later subsystems build; here they are plain components standing in for them.
 namespace qirova {
@@ -47,6 +48,8 @@ class PlayerProfile : public eng::Component {};
 }  // namespace qirova
 
 namespace shelltest {
+
+using LogWatch = qirova::testsupport::LogWatch;
 
 class FakeAudio : public platform::AudioOutput {
 public:
@@ -130,31 +133,6 @@ public:
         auto copy = handlers[event];
         for (auto& h : copy) h(packet);
     }
-};
-
-// Log lines written from the moment it is made.
-class LogCapture {
-public:
-    LogCapture() : start(platform::DebugLog::Instance().LastSequence()) {}
-    std::vector<platform::LogLine> Lines(platform::LogLevel atLeast = platform::LogLevel::Debug) const {
-        std::vector<platform::LogLine> out;
-        for (auto& l : platform::DebugLog::Instance().Since(start))
-            if (int(l.level) >= int(atLeast)) out.push_back(l);
-        return out;
-    }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (auto& l : Lines(platform::LogLevel::Warning)) out.push_back(l.text);
-        return out;
-    }
-    bool Contains(const std::string& part) const {
-        for (auto& l : Lines())
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::uint64_t start;
 };
 
 class ShellFixture : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "tests/shell/ShellFixture.h"
 
 using namespace qirova;
-using shelltest::LogCapture;
+using shelltest::LogWatch;
 using shelltest::ShellFixture;
 
 namespace {
@@ -29,7 +29,7 @@ TEST(DecimalFormat, TwoDecimalsOrTheWholePart) {
         {-7.999, "-7"},
     };
     for (const Case& c : cases) EXPECT_EQ(UtilityManager::DecimalFormat(c.in), c.out) << c.in;
-    LogCapture log;
+    LogWatch log;
     EXPECT_EQ(UtilityManager::DecimalFormat(std::numeric_limits<double>::quiet_NaN()), "0");
     EXPECT_EQ(UtilityManager::DecimalFormat(std::numeric_limits<double>::infinity()), "0");
     EXPECT_EQ(log.Warnings().size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(UtilityTest, WinningShareTextCarriesTheCodeAndTheLink) {
 
 TEST_F(UtilityTest, PictureFilesRoundTripInsideTheDataFolder) {
     std::vector<uint8_t> bytes{'F', 'A', 'K', 'E', 'I', 'M', 'G', ' ', '3', ' ', '2', 0};
-    LogCapture log;
+    LogWatch log;
     utility->saveImage("banners/month.png", bytes);
     auto loaded = utility->loadImage("banners/month.png");
     ASSERT_TRUE(loaded.has_value());
@@ -102,7 +102,7 @@ TEST_F(UtilityTest, PictureFilesRoundTripInsideTheDataFolder) {
 }
 
 TEST_F(UtilityTest, MissingFilesAreNothingWithoutAWarning) {
-    LogCapture log;
+    LogWatch log;
     EXPECT_FALSE(utility->loadImage("nope.png").has_value());
     EXPECT_FALSE(utility->loadImage("no/such/folder/pic.png").has_value());
     EXPECT_EQ(utility->GetExistFile("nope.png"), nullptr);
@@ -110,7 +110,7 @@ TEST_F(UtilityTest, MissingFilesAreNothingWithoutAWarning) {
 }
 
 TEST_F(UtilityTest, FileFailuresOnlyLogWarnings) {
-    LogCapture log;
+    LogWatch log;
     utility->saveImage("../outside.png", {1, 2, 3});
     auto warnings = log.Warnings();
     ASSERT_EQ(warnings.size(), 2u);
@@ -118,13 +118,13 @@ TEST_F(UtilityTest, FileFailuresOnlyLogWarnings) {
     EXPECT_EQ(warnings[1].rfind("Error: ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(dataPath.parent_path() / "outside.png"));
 
-    LogCapture log2;
+    LogWatch log2;
     utility->saveImage("/etc/qirova-should-not-exist.png", {1});
     EXPECT_EQ(log2.Warnings().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists("/etc/qirova-should-not-exist.png"));
 
     std::filesystem::create_directories(dataPath / "afolder.png");
-    LogCapture log3;
+    LogWatch log3;
     EXPECT_FALSE(utility->loadImage("afolder.png").has_value());
     auto w3 = log3.Warnings();
     ASSERT_EQ(w3.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(UtilityTest, FileFailuresOnlyLogWarnings) {
 
     // a file where the folder should be
     std::ofstream(dataPath / "blocker") << "x";
-    LogCapture log4;
+    LogWatch log4;
     utility->saveImage("blocker/pic.png", {1});
     EXPECT_EQ(log4.Warnings().size(), 2u);
     EXPECT_EQ(log4.Warnings()[0], "Failed To Save Data to: blocker\\pic.png");
@@ -217,7 +217,7 @@ TEST_F(DownloadTest, FailuresShowTheDefaultPictureAndChangeNothingElse) {
          {server.Url("/gone.png"), server.Url("/junk.png"), refused, std::string("nonsense")}) {
         SCOPED_TRACE(url);
         target->SetSprite(nullptr);
-        LogCapture log;
+        LogWatch log;
         utility->DownloadImage(url, target, true, false);
         ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
         scene.Frame(1.0 / 60);
