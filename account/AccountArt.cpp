@@ -30,13 +30,6 @@ Vec2 OnDie(Vec2 centre, float half, float angle, float u, float v) {
     return {centre.x + (co * u - s * v) * half, centre.y + (s * u + co * v) * half};
 }
 
-eng::SpriteRef Finish(const eng::PixelCanvas& canvas, const char* name) {
-    auto sprite = std::make_shared<eng::Sprite>();
-    sprite->texture = canvas.ToTexture();
-    sprite->name = name;
-    return sprite;
-}
-
 }  // namespace
 
 eng::SpriteRef Logo() {
@@ -104,7 +97,7 @@ eng::SpriteRef Logo() {
             Vec2 at = OnDie(die, half, angle, p.x, p.y);
             c.FillCircle(at, pip, Color::Hex(0x2A1B5C));
         }
-        sprite = Finish(c, "logo");
+        sprite = c.ToSprite(0, "logo");
     });
     return sprite;
 }
@@ -143,7 +136,7 @@ eng::SpriteRef GoogleMark() {
                 if (a >= 215 && a < 320) return green;
                 return blue;
             });
-        sprite = Finish(c, "google mark");
+        sprite = c.ToSprite(0, "google mark");
     });
     return sprite;
 }

@@ -230,11 +230,12 @@ TexturePtr PixelCanvas::ToTexture() const {
     return std::make_shared<Texture>(width, height, std::move(out));
 }
 
-SpriteRef PixelCanvas::ToSprite(float sliceBorder, std::string name) const {
+SpriteRef PixelCanvas::ToSprite(float sliceBorder, std::string name, float pixelsPerUnit) const {
     auto s = std::make_shared<Sprite>();
     s->texture = ToTexture();
     s->name = std::move(name);
     for (float& b : s->border) b = sliceBorder;
+    s->pixelsPerUnit = pixelsPerUnit;
     return s;
 }
 

@@ -31,7 +31,7 @@ public:
     void VerticalGradient(Color top, Color bottom);
 
     TexturePtr ToTexture() const;
-    SpriteRef ToSprite(float sliceBorder = 0, std::string name = {}) const;
+    SpriteRef ToSprite(float sliceBorder = 0, std::string name = {}, float pixelsPerUnit = 1.0f) const;
 
 private:
     void Blend(int x, int y, Color c, float coverage);

@@ -233,15 +233,6 @@ Sdf GlyphShape(Glyph glyph) {
     return [](float, float) { return 1e9f; };
 }
 
-eng::SpriteRef Finish(const eng::PixelCanvas& canvas, float borderPx, const char* name) {
-    auto s = std::make_shared<eng::Sprite>();
-    s->texture = canvas.ToTexture();
-    s->name = name;
-    for (float& b : s->border) b = borderPx;
-    s->pixelsPerUnit = kPx;
-    return s;
-}
-
 }  // namespace
 
 eng::SpriteRef GlyphSprite(Glyph glyph) {
@@ -252,10 +243,7 @@ eng::SpriteRef GlyphSprite(Glyph glyph) {
     if (it != cache.end()) return it->second;
     eng::PixelCanvas canvas(kGlyphPx, kGlyphPx);
     canvas.FillSdf(GlyphShape(glyph), Color::White());
-    auto s = std::make_shared<eng::Sprite>();
-    s->texture = canvas.ToTexture();
-    s->name = "lobby glyph";
-    return cache[int(glyph)] = s;
+    return cache[int(glyph)] = canvas.ToSprite(0, "lobby glyph");
 }
 
 eng::SpriteRef TileGradient() {
@@ -272,7 +260,7 @@ eng::SpriteRef TileGradient() {
                 return std::max(outer, -inner);
             },
             Color(255, 255, 255, 150));
-        return Finish(canvas, kRadius + 2, "lobby tile");
+        return canvas.ToSprite(kRadius + 2, "lobby tile", kPx);
     }();
     return sprite;
 }
@@ -288,7 +276,7 @@ eng::SpriteRef TileSheen() {
                            float t = std::clamp(y / h, 0.0f, 1.0f);
                            return Color(255, 255, 255, uint8_t(70 * (1 - t) * (1 - t)));
                        });
-        return Finish(canvas, kRadius + 2, "lobby sheen");
+        return canvas.ToSprite(kRadius + 2, "lobby sheen", kPx);
     }();
     return sprite;
 }
