@@ -66,10 +66,6 @@ TextArea MakeScrollingText(Node& viewport, float size, Color color, TextAnchor a
     area.text = content->AddComponent<Text>("", size, color);
     area.text->alignment = alignment;
     area.text->lineSpacing = 1.15f;
-    // Words are measured one by one when wrapping, so a wrapped line can come out a unit wider than
-    // the box; shrinking a step then keeps the text inside it.
-    area.text->bestFit = true;
-    area.text->minFontSize = size - 4;
     content->AddComponent<eng::ContentSizeFitter>()->fitHeight = true;
     area.list->content = content;
     return area;
