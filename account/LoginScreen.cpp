@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "platform/interfaces/SystemShell.h"
 #include "platform/log/DebugLog.h"
 #include "platform/storage/AppSettings.h"
@@ -235,9 +236,47 @@ void LoginScreen::OnSignIn() {
         return;
     }
     std::weak_ptr<int> alive = life;
-    google->SignIn([this, alive](platform::GoogleAccountSignIn::Result task) {
-        if (!alive.expired()) OnAuthenticationFinished(task);
+    const std::uint64_t attempt = ++googleAttempt;
+    google->SignIn(
+        [this, alive, attempt](platform::GoogleAccountSignIn::Result task) {
+            if (alive.expired()) return;
+            if (attempt == cancelledGoogleAttempt) {
+                Log::Debug("Google sign-in: ended by the player's cancel");
+                return;
+            }
+            OnAuthenticationFinished(task);
+        },
+        [this, alive, attempt] {
+            if (!alive.expired() && attempt == googleAttempt) OfferGoogleCancel();
+        });
+}
+
+void LoginScreen::OfferGoogleCancel() {
+    UIManager* ui = Ui();
+    if (!ui || !ui->messagePanel) return;
+    std::weak_ptr<int> alive = life;
+    ui->messagePanel->DisplayMessage(kWaitingForBrowserText, [this, alive] {
+        if (!alive.expired()) CancelGoogleSignIn();
     });
+    if (eng::Text* label = MessagePanel::GetButtonTextComponent(ui->messagePanel->btnYes))
+        label->SetText(kCancelText);
+}
+
+void LoginScreen::CancelGoogleSignIn() {
+    UIManager* ui = Ui();
+    cancelledGoogleAttempt = googleAttempt;
+    if (ui && ui->services.google) ui->services.google->Cancel();
+    HideWaitingForBrowser();
+    if (!ui) return;
+    ui->OpenLoader(false, "");
+    ui->isUploadImage = false;
+}
+
+void LoginScreen::HideWaitingForBrowser() {
+    UIManager* ui = Ui();
+    MessagePanel* panel = ui ? ui->messagePanel : nullptr;
+    if (panel && panel->IsShown() && panel->message && panel->message->GetText() == kWaitingForBrowserText)
+        panel->Hide();
 }
 
 void LoginScreen::checkeventcall() {
@@ -248,8 +287,18 @@ void LoginScreen::checkeventcall() {
 void LoginScreen::OnAuthenticationFinished(const platform::GoogleAccountSignIn::Result& task) {
     UIManager* ui = Ui();
     if (!ui) return;
+    HideWaitingForBrowser();
     switch (task.outcome) {
         case platform::SignInOutcome::Failed:
+            if (task.noBrowser) {
+                // said at once and only once: the later repeats would hide why
+                Log::Debug("Got Error: " +
+                           (task.errors.empty() ? std::string("no browser") : task.errors[0]));
+                ui->OpenLoader(false, "");
+                ShowMessage(kNoBrowserText);
+                ui->isUploadImage = false;
+                break;
+            }
             for (const std::string& error : task.errors) {
                 Log::Debug("Got Error: " + error);
                 Invoke([this] { checkeventcall(); }, 1);
@@ -337,7 +386,7 @@ void LoginScreen::socialHandelFailedResponse(const SignInAnswer& answer) {
     const PlayerDetails& result = answer.result;
     if (!result.nameGiven) {
         if (ui->registerPanel)
-            ui->registerPanel->OpenSocialRegisterPanel(strEmail, strUserId);
+            ui->registerPanel->OpenSocialRegisterPanel(strEmail, strUserId, strDisplayName);
         else
             Log::Warning("socialHandelFailedResponse: no registration panel");
         ui->CloseSlot(ui->splashScreen);

@@ -2,6 +2,7 @@
 // The sign-in screen: a phone number, or a Google account through the account sign-in and the
 // identity service. The server's answer decides between signing in, registration, the one-time
 // password, a refusal, maintenance and a forced update.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     static constexpr size_t PhoneNumberLength = 10;  // shorter numbers are not sent
     static constexpr const char* PhoneCode = "+91";
     static constexpr const char* CountryCode = "IN";
+    static constexpr const char* kNoBrowserText =
+        "No browser could be opened for the Google sign-in. Please sign in with your mobile number.";
+    static constexpr const char* kWaitingForBrowserText = "Continue the Google sign-in in your browser";
+    static constexpr const char* kCancelText = "Cancel";
 
     // What the account sign-in is asked for; the adapter carries the project's own settings.
     struct GoogleSignInConfiguration {
@@ -66,6 +71,8 @@ public:
     // Needs no screen, so the registry can sign out while the scene is being torn down.
     static void SignOutOfGoogle();
     void OnDisconnect();
+    // The Cancel of the message shown while the browser is open: ends the sign-in at once.
+    void CancelGoogleSignIn();
     void SetupLoginButtons();
     // Expires when the screen is destroyed.
     std::weak_ptr<int> Lifetime() const { return life; }
@@ -80,6 +87,8 @@ private:
     void SignInWithGoogle();
     void OnSignIn();
     void OnAuthenticationFinished(const platform::GoogleAccountSignIn::Result& task);
+    void OfferGoogleCancel();
+    void HideWaitingForBrowser();
     void checkeventcall();
     eng::Sequence SignInWithGoogleOnFirebase(std::string idToken);
     void OnIdentitySignIn(const platform::IdentityService::Result& task);
@@ -92,6 +101,9 @@ private:
 
     std::shared_ptr<int> life = std::make_shared<int>(0);
     double lastEndEditTime = -1;
+    // Google sign-ins started from here; the one the player cancelled ends without a message.
+    std::uint64_t googleAttempt = 0;
+    std::uint64_t cancelledGoogleAttempt = 0;
 };
 
 }  // namespace qirova

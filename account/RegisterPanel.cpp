@@ -43,10 +43,40 @@ void RegisterPanel::OpenRegisterPanel(const std::string& phoneNumber) {
     MyExtension::Open(this);
 }
 
-void RegisterPanel::OpenSocialRegisterPanel(const std::string& emaildata, const std::string& userIdData) {
+namespace {
+
+// Blanks at the ends dropped, control characters out, and at most `most` characters, cut whole.
+std::string CleanName(const std::string& name, std::size_t most) {
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size() && characters < most;) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 1;
+        if (i + length > name.size()) break;
+        if (c >= 0x20 && c != 0x7F) {
+            if (!(out.empty() && c == ' ')) {
+                out.append(name, i, length);
+                ++characters;
+            }
+        }
+        i += length;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+void RegisterPanel::OpenSocialRegisterPanel(const std::string& emaildata, const std::string& userIdData,
+                                            const std::string& displayName) {
     strEmail = emaildata;
     struserId = userIdData;
-    if (txtSocialEmail) txtSocialEmail->SetText(strEmail);
+    strName = CleanName(displayName, kMaxNameLength);
+    if (txtSocialEmail) txtSocialEmail->SetText(strName.empty() ? strEmail : strName + " · " + strEmail);
     MyExtension::Open(socialContainer);
     MyExtension::Close(normalContainer);
     MyExtension::Open(this);
@@ -88,7 +118,7 @@ void RegisterPanel::Send(const std::string& loginType) {
     args.emplace_back("email", strEmail);
     if (social) {
         args.emplace_back("token", struserId);
-        args.emplace_back("name", "");
+        args.emplace_back("name", strName);
     } else {
         args.emplace_back("name", strName);
     }

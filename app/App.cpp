@@ -72,6 +72,24 @@ platform::sdl::LogSink ToDebugLog() {
 }  // namespace
 
 int App::Run(const platform::CommandLine& cl, double processStart) {
+    if (cl.help) {
+        std::fputs(cl.HelpText().c_str(), stdout);
+        return 0;
+    }
+    // a mistyped flag would otherwise start the app with something the player did not ask for
+    if (!cl.ok()) {
+        for (const std::string& line : cl.ProblemLines()) std::fprintf(stderr, "%s\n", line.c_str());
+        return 2;
+    }
+    if (cl.version) {
+        auto loaded = platform::AppSettings::Load(cl);
+        if (!loaded) {
+            std::fprintf(stderr, "%s: settings: %s\n", cl.program.c_str(), loaded.error().c_str());
+            return 2;
+        }
+        std::printf("%s %s\n", loaded->productName.c_str(), loaded->version.c_str());
+        return 0;
+    }
     if (cl.listScreens) {
         for (const auto& e : ScreenGallery()) std::printf("%s\n", GalleryName(e).c_str());
         return 0;
@@ -86,8 +104,6 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
         account_art::GoogleMark();
     });
     auto lobbyArt = std::async(std::launch::async, [] { lobby_art::Prewarm(); });
-    for (const auto& e : cl.errors) Log::Error("command line: " + e);
-    for (const auto& u : cl.unknown) Log::Warning("command line: unknown flag " + u);
 
     auto loaded = platform::AppSettings::Load(cl);
     if (!loaded) {

@@ -15,6 +15,7 @@
 #include "platform/log/DebugLog.h"
 #include "protocol/SocketGameManager.h"
 #include "session/BackgroundEventManager.h"
+#include "session/HomePanel.h"
 #include "session/Lobby.h"
 #include "shell/AssetOfGame.h"
 #include "shell/FCM.h"
@@ -82,7 +83,14 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
     servicesNode->AddChild("Platform")->AddComponent<PlatformPoller>(services);
     servicesNode->AddChild("FCM")->AddComponent<FCM>();
-    if (options.startSession) registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
+    // with the server choice Custom the session waits for the address typed on the custom server panel
+    customServerFirst = options.startSession && registry->server == SERVER::Custom;
+    if (customServerFirst)
+        registry->onStartSession = [] {
+            platform::Log::Debug("UIManager: the session starts once the custom server address is entered");
+        };
+    else if (options.startSession)
+        registry->onStartSession = [] { Game::Lobby::ConnectToSocket(); };
 
     registry->backgroundImage = widgets::MakeBackground(*registryNode);
     eng::Node* screenRoot = registryNode->AddChild("Screens");
@@ -99,6 +107,17 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
+    homePanel = BuildHomePanel(*screenRoot);
+    homePanel->prefs = services.prefs;
+    // the panel stands for the start scene: "loading" the main scene starts the session and the splash
+    homePanel->loadScene = [this, startSession = options.startSession](const std::string& name) {
+        if (name != HomePanel::kMainScene || !startSession) {
+            platform::Log::Warning("HomePanel: no scene \"" + name + "\" to load here");
+            return;
+        }
+        Game::Lobby::ConnectToSocket();
+        registry->Reset(true);
+    };
     registry->menuScreen = BuildMenuScreen(*screenRoot);
     registry->messagePanel = BuildMessagePanel(*screenRoot);
     registry->loader = BuildLoader(*screenRoot);
@@ -117,6 +136,10 @@ AppScene::~AppScene() {
 
 void AppScene::Start() {
     scene.Start();
+    if (!customServerFirst) return;
+    // the registry's start opened the splash; nothing has run on it yet, and it waits for the panel
+    HideScreens();
+    MyExtension::Open(homePanel);
 }
 
 std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
@@ -131,6 +154,7 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     add("loader", registry->loader);
     add("logViewer", registry->logViewer);
     add("noticeToast", noticeToast);
+    add("homePanel", homePanel);
     // slots of the screen subsystems, found by address so that this file needs none of their headers
     auto slot = [&out, this](const char* name, const void* p) {
         if (eng::Component* c = registry->FindSlotComponent(p)) out.emplace_back(name, c);

@@ -13,6 +13,7 @@
 namespace qirova {
 
 class UIManager;
+class HomePanel;
 struct GalleryEntry;
 
 class AppScene {
@@ -31,8 +32,12 @@ public:
     eng::Scene& GetScene() { return scene; }
     UIManager& Registry() { return *registry; }
 
-    // Shows the tree; the registry runs its start steps (the splash).
+    // Shows the tree; the registry runs its start steps (the splash). With the server choice Custom
+    // the custom server panel comes first, and the session starts once it has an address.
     void Start();
+
+    // The custom server panel (hidden unless the server choice is Custom).
+    HomePanel* CustomServerPanel() { return homePanel; }
 
     // Hides every screen under the screen root (the overlays on the scene root stay).
     void HideScreens();
@@ -51,6 +56,8 @@ private:
     eng::Scene scene;
     UIManager* registry = nullptr;
     class NoticeToast* noticeToast = nullptr;
+    HomePanel* homePanel = nullptr;
+    bool customServerFirst = false;
 };
 
 }  // namespace qirova

@@ -5,8 +5,8 @@ namespace qirova {
 const std::vector<GalleryEntry>& ScreenGallery() {
     static const std::vector<GalleryEntry> all = [] {
         std::vector<GalleryEntry> out;
-        for (auto list :
-             {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery, ContentGallery})
+        for (auto list : {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery,
+                          ContentGallery, SessionGallery})
             for (auto& e : list()) out.push_back(std::move(e));
         return out;
     }();

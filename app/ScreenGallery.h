@@ -29,5 +29,6 @@ std::vector<GalleryEntry> ShellFlowGallery();
 std::vector<GalleryEntry> AccountGallery();
 std::vector<GalleryEntry> LobbyGallery();
 std::vector<GalleryEntry> ContentGallery();
+std::vector<GalleryEntry> SessionGallery();
 
 }  // namespace qirova

@@ -29,7 +29,7 @@ std::vector<GalleryEntry> AccountGallery() {
         {"registerPanel", "social",
          [](AppScene& a) {
              RegisterPanel* panel = a.Registry().registerPanel;
-             panel->OpenSocialRegisterPanel("asha.verma@gmail.com", "google-user-1");
+             panel->OpenSocialRegisterPanel("asha.verma@gmail.com", "google-user-1", "Asha Verma");
              panel->inPhoneNumber->SetText("98765");
          }},
         {"OTPScreen", "counting down",

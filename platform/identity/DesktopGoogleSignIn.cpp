@@ -70,11 +70,12 @@ bool DesktopGoogleSignIn::CheckDependencies() {
     return true;
 }
 
-void DesktopGoogleSignIn::SignIn(std::function<void(Result)> done) {
+void DesktopGoogleSignIn::SignIn(std::function<void(Result)> done, std::function<void()> waiting) {
     if (attempt) Finish(SignInOutcome::Cancelled, "a new sign-in started");
     Attempt a;
     a.id = ++nextAttempt;
     a.done = std::move(done);
+    a.waiting = std::move(waiting);
     a.deadline = std::chrono::steady_clock::now() + options.timeout;
     attempt = std::move(a);
     if (!CheckDependencies()) {
@@ -132,7 +133,11 @@ void DesktopGoogleSignIn::OpenBrowser() {
                                   {"code_challenge_method", "S256"}});
     Log::Info("Google sign-in: opening the browser at " + endpoint + ", answer expected on port " +
               std::to_string(*port));
-    if (!shell.OpenUrl(url)) Fail("no browser could open the sign-in page");
+    if (!shell.OpenUrl(url)) {
+        Finish(SignInOutcome::Failed, "no browser could open the sign-in page", /*noBrowser=*/true);
+        return;
+    }
+    attempt->announceWaiting = true;
 }
 
 LoopbackListener::Page DesktopGoogleSignIn::OnRedirect(const std::map<std::string, std::string>& query) {
@@ -199,12 +204,13 @@ void DesktopGoogleSignIn::OnTokenAnswer(std::uint64_t id, const HttpResponse& r)
     Finish(SignInOutcome::Succeeded, idToken);
 }
 
-void DesktopGoogleSignIn::Finish(SignInOutcome outcome, std::string errorOrToken) {
+void DesktopGoogleSignIn::Finish(SignInOutcome outcome, std::string errorOrToken, bool noBrowser) {
     if (!attempt) return;
     if (attempt->request) http.Cancel(attempt->request);
     listener.Stop();
     Result result;
     result.outcome = outcome;
+    result.noBrowser = noBrowser;
     if (outcome == SignInOutcome::Succeeded) {
         result.idToken = std::move(errorOrToken);
     } else {
@@ -214,6 +220,10 @@ void DesktopGoogleSignIn::Finish(SignInOutcome outcome, std::string errorOrToken
     }
     finished.emplace_back(std::move(attempt->done), std::move(result));
     attempt.reset();
+}
+
+void DesktopGoogleSignIn::Cancel() {
+    Finish(SignInOutcome::Cancelled, "cancelled by the user");
 }
 
 void DesktopGoogleSignIn::SignOut() {
@@ -230,6 +240,11 @@ void DesktopGoogleSignIn::Poll() {
     listener.Poll();
     if (attempt && std::chrono::steady_clock::now() >= attempt->deadline)
         Finish(SignInOutcome::Cancelled, "the sign-in was not finished in time");
+    // still waiting after this poll's redirect and deadline: the screen may offer a cancel now
+    if (attempt && attempt->stage == Stage::WaitingForBrowser && attempt->announceWaiting) {
+        attempt->announceWaiting = false;
+        if (auto waiting = attempt->waiting) waiting();
+    }
     // only what finished so far: a completion that starts a new sign-in hears of it on a later poll
     auto ready = std::move(finished);
     finished.clear();

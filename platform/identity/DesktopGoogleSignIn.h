@@ -33,7 +33,10 @@ public:
     ~DesktopGoogleSignIn() override;
 
     bool CheckDependencies() override;
-    void SignIn(std::function<void(Result)> done) override;
+    using GoogleAccountSignIn::SignIn;
+    void SignIn(std::function<void(Result)> done, std::function<void()> waiting) override;
+    // Stops the loopback listener at once.
+    void Cancel() override;
     void SignOut() override;
     void Disconnect() override;
     void Poll() override;
@@ -48,7 +51,9 @@ private:
     struct Attempt {
         std::uint64_t id = 0;
         std::function<void(Result)> done;
-        std::string verifier;  // never logged
+        std::function<void()> waiting;
+        bool announceWaiting = false;  // the browser opened; `waiting` runs on the next Poll
+        std::string verifier;          // never logged
         std::string state;
         std::string nonce;
         std::string redirectUri;
@@ -60,7 +65,7 @@ private:
     void OpenBrowser();
     LoopbackListener::Page OnRedirect(const std::map<std::string, std::string>& query);
     void OnTokenAnswer(std::uint64_t id, const HttpResponse& response);
-    void Finish(SignInOutcome outcome, std::string errorOrToken);
+    void Finish(SignInOutcome outcome, std::string errorOrToken, bool noBrowser = false);
     void Fail(const std::string& error) { Finish(SignInOutcome::Failed, error); }
 
     IdentitySettings identity;

@@ -16,12 +16,18 @@ public:
         SignInOutcome outcome = SignInOutcome::Failed;
         std::string idToken;              // set when succeeded; never logged
         std::vector<std::string> errors;  // one line per error when failed
+        bool noBrowser = false;           // failed because the sign-in page could not be opened
     };
     virtual ~GoogleAccountSignIn() = default;
     // The dependency check: false when the sign-in cannot work here (the reason goes to the log).
     virtual bool CheckDependencies() = 0;
-    // Starts one sign-in; a sign-in already running is cancelled first.
-    virtual void SignIn(std::function<void(Result)> done) = 0;
+    // Starts one sign-in; a sign-in already running is cancelled first. `waiting` runs once, from
+    // Poll(), when the sign-in waits for the person outside the app (the desktop's browser), so that
+    // the screen can offer Cancel().
+    virtual void SignIn(std::function<void(Result)> done, std::function<void()> waiting) = 0;
+    void SignIn(std::function<void(Result)> done) { SignIn(std::move(done), {}); }
+    // Ends the running sign-in; its completion reports it as cancelled.
+    virtual void Cancel() = 0;
     virtual void SignOut() = 0;
     virtual void Disconnect() = 0;
     virtual void Poll() = 0;

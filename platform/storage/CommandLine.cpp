@@ -1,10 +1,10 @@
 #include "platform/storage/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "platform/log/DebugLog.h"
 #include "platform/storage/AppSettings.h"
 
 namespace platform {
@@ -21,14 +21,61 @@ bool ParseSeconds(std::string_view text, double& out) {
            out >= 0;
 }
 
+struct FlagHelp {
+    const char* flag;  // with its value's name
+    const char* meaning;
+};
+
+// Kept in step with the flag table of the README.
+constexpr FlagHelp kFlags[] = {
+    {"--settings FILE", "the settings file (default config/local.json)"},
+    {"--data-dir DIR", "the data folder for preferences, the push token and picture caches"},
+    {"--server N", "the server choice: Production 0, info 1, Staging 2, Developer 3, Custom 4"},
+    {"--headless", "the same app without a window"},
+    {"--screenshot FILE", "render the frame at the moment --after names into a PNG and exit"},
+    {"--after SECONDS", "the moment of virtual time for --screenshot"},
+    {"--screen SLOT/VARIANT", "open one screen offline with sample data (names from --list-screens)"},
+    {"--list-screens", "print the names of every screen the app can show that way"},
+    {"--local-match N", "open a pass-and-play match for N players at once (demo, screenshots)"},
+    {"--autoplay", "play the open local match by itself to the end (benchmarks)"},
+    {"--help", "print this list and exit"},
+    {"--version", "print the product name and version (from the settings) and exit"},
+};
+
 }  // namespace
+
+std::string CommandLine::HelpText() const {
+    std::size_t width = 0;
+    for (const FlagHelp& f : kFlags) width = std::max(width, std::string_view(f.flag).size());
+    std::string out = "Usage: " + program + " [FLAGS]\n\n";
+    for (const FlagHelp& f : kFlags) {
+        std::string flag = f.flag;
+        out += "  " + flag + std::string(width + 2 - flag.size(), ' ') + f.meaning + "\n";
+    }
+    out += "\nA flag's value follows it or comes after '=' (--server=4).\n";
+    return out;
+}
+
+std::vector<std::string> CommandLine::ProblemLines() const {
+    std::vector<std::string> lines;
+    const std::string pointer = " (see " + program + " --help)";
+    for (const std::string& u : unknown) {
+        const bool flag = !u.empty() && u.front() == '-';
+        lines.push_back(program + ": " + (flag ? "unknown flag \"" : "unexpected argument \"") + u + "\"" +
+                        pointer);
+    }
+    for (const std::string& e : errors) lines.push_back(program + ": " + e + pointer);
+    return lines;
+}
 
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     CommandLine cl;
-    auto error = [&](std::string line) {
-        Log::Warning("Command line: " + line);
-        cl.errors.push_back(std::move(line));
-    };
+    if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
+        std::string_view name = argv[0];
+        if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+        if (!name.empty()) cl.program = std::string(name);
+    }
+    auto error = [&](std::string line) { cl.errors.push_back(std::move(line)); };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i] != nullptr ? argv[i] : "";
         std::string_view flag = arg;
@@ -106,11 +153,15 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                     error("--local-match must be 2, 3 or 4, got \"" + std::string(*v) + "\"");
                 }
             }
-        } else if (flag == "--autoplay" || flag == "--list-screens") {
+        } else if (flag == "--autoplay" || flag == "--list-screens" || flag == "--help" ||
+                   flag == "--version") {
             if (inlineValue) {
                 error(std::string(flag) + " takes no value");
             } else {
-                (flag == "--autoplay" ? cl.autoplay : cl.listScreens) = true;
+                (flag == "--autoplay"       ? cl.autoplay
+                 : flag == "--list-screens" ? cl.listScreens
+                 : flag == "--help"         ? cl.help
+                                            : cl.version) = true;
             }
         } else if (flag == "--screen") {
             if (auto v = value()) {
@@ -120,7 +171,6 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                     cl.screen = std::string(*v);
             }
         } else {
-            Log::Warning("Command line: unknown option \"" + std::string(arg) + "\"");
             cl.unknown.emplace_back(arg);
         }
     }

@@ -30,16 +30,27 @@ namespace qirova::testing {
 
 struct FakeGoogle : platform::GoogleAccountSignIn {
     bool dependencies = true;
-    int signIns = 0, signOuts = 0, disconnects = 0;
+    int signIns = 0, signOuts = 0, disconnects = 0, cancels = 0;
     std::function<void(Result)> pending;
+    std::function<void()> waiting;  // what the sign-in calls once the browser is open
     bool CheckDependencies() override { return dependencies; }
-    void SignIn(std::function<void(Result)> done) override {
+    void SignIn(std::function<void(Result)> done, std::function<void()> waitingForUser) override {
         ++signIns;
         pending = std::move(done);
+        waiting = std::move(waitingForUser);
+    }
+    // as the desktop sign-in does: the completion says "cancelled", on the next poll
+    void Cancel() override {
+        ++cancels;
+        cancelled = bool(pending);
     }
     void SignOut() override { ++signOuts; }
     void Disconnect() override { ++disconnects; }
-    void Poll() override {}
+    void Poll() override {
+        if (cancelled) Complete({platform::SignInOutcome::Cancelled, "", {"cancelled by the user"}});
+        cancelled = false;
+    }
+    bool cancelled = false;
     bool Complete(Result r) {
         if (!pending) return false;
         auto done = std::move(pending);

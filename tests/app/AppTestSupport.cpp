@@ -16,7 +16,7 @@
 namespace qirova::testing {
 
 AppUnderTest::AppUnderTest(Options options) {
-    settings.server = platform::kServerDeveloper;
+    settings.server = options.server;
     settings.isLogAllEnabled = true;
     settings.version = "1.4";
     settings.aesKey = "00112233445566778899AABBCCDDEEFF";

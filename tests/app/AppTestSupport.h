@@ -45,6 +45,7 @@ struct AppUnderTest {
         int windowHeight = 800;
         // Start the session on a fake connection (`fake`) instead of leaving it off.
         bool fakeServer = false;
+        int server = platform::kServerDeveloper;  // the settings' server choice
     };
     explicit AppUnderTest(bool window = false, int windowWidth = 450, int windowHeight = 800)
         : AppUnderTest(Options{window, windowWidth, windowHeight, false}) {}

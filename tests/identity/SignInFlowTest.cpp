@@ -25,6 +25,23 @@ using platform::identity::OidcIdentityService;
 
 namespace {
 
+// Whether something on this machine accepts connections on the loopback port.
+bool Listening(int port) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(port));
+    const bool open = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return open;
+}
+
+int RedirectPort(const std::string& url) {
+    const std::string redirect = QueryField(url, "redirect_uri");
+    return std::stoi(redirect.substr(std::string("http://127.0.0.1:").size()));
+}
+
 class SignInFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -278,7 +295,64 @@ TEST_F(SignInFlowTest, MissingSettingsOrBrowserOrProviderFail) {
         auto r = SignIn();
         EXPECT_EQ(r.outcome, SignInOutcome::Failed) << c.name;
         EXPECT_NE(Errors(r).find(c.error), std::string::npos) << c.name << ": " << Errors(r);
+        // the screen names a missing browser on its own
+        EXPECT_EQ(r.noBrowser, !c.browserOpens) << c.name;
+        if (!c.browserOpens) {
+            ASSERT_EQ(shell.opened.size(), 1u);
+            EXPECT_FALSE(Listening(RedirectPort(shell.opened[0]))) << "the answer's listener stays open";
+            EXPECT_FALSE(google->Busy());
+        }
+        shell.opened.clear();
     }
+}
+
+// While the page is open in the browser the screen hears of it once and may cancel; cancelling
+// closes the listener at once and ends the sign-in as cancelled.
+TEST_F(SignInFlowTest, WaitingForTheBrowserIsAnnouncedOnceAndCanBeCancelled) {
+    shell.onOpen = [](const std::string&) { return true; };  // a browser that shows the page and waits
+    std::optional<GoogleAccountSignIn::Result> got;
+    int waiting = 0;
+    google->SignIn([&](GoogleAccountSignIn::Result r) { got = std::move(r); }, [&] { ++waiting; });
+    EXPECT_EQ(waiting, 0) << "announced from Poll only";
+    ASSERT_TRUE(PumpUntil([this] { Pump(); }, [&] { return waiting > 0; }));
+    ASSERT_EQ(shell.opened.size(), 1u);
+    const int port = RedirectPort(shell.opened[0]);
+    EXPECT_TRUE(Listening(port));
+    for (int i = 0; i < 5; ++i) Pump();
+    EXPECT_EQ(waiting, 1);
+    EXPECT_FALSE(got.has_value());
+
+    google->Cancel();
+    EXPECT_FALSE(Listening(port));
+    EXPECT_FALSE(google->Busy());
+    EXPECT_FALSE(got.has_value()) << "completions wait for Poll";
+    Pump();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->outcome, SignInOutcome::Cancelled);
+    EXPECT_FALSE(got->noBrowser);
+    EXPECT_EQ(waiting, 1);
+
+    // a browser that cannot be opened ends the sign-in unannounced
+    shell.onOpen = [](const std::string&) { return false; };
+    waiting = 0;
+    got.reset();
+    google->SignIn([&](GoogleAccountSignIn::Result r) { got = std::move(r); }, [&] { ++waiting; });
+    ASSERT_TRUE(PumpUntil([this] { Pump(); }, [&] { return got.has_value(); }));
+    EXPECT_TRUE(got->noBrowser);
+    EXPECT_EQ(waiting, 0);
+
+    // a cancel from inside the announcement
+    shell.onOpen = [](const std::string&) { return true; };
+    got.reset();
+    google->SignIn([&](GoogleAccountSignIn::Result r) { got = std::move(r); },
+                   [&] {
+                       ++waiting;
+                       google->Cancel();
+                   });
+    ASSERT_TRUE(PumpUntil([this] { Pump(); }, [&] { return got.has_value(); }));
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(got->outcome, SignInOutcome::Cancelled);
+    EXPECT_FALSE(Listening(RedirectPort(shell.opened.back())));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,13 +88,86 @@ TEST_F(CommandLineTest, BadValuesAreReportedAndTheRestIsStillRead) {
         EXPECT_EQ(cl.errors.size(), c.errors);
         EXPECT_EQ(cl.unknown.size(), c.unknown);
         EXPECT_FALSE(cl.server.has_value());
-        EXPECT_EQ(DebugLog::Instance().Recent().size(), c.errors + c.unknown);
+        // the caller reports them, one line each, so nothing is written twice
+        EXPECT_TRUE(DebugLog::Instance().Recent().empty());
+        EXPECT_EQ(cl.ProblemLines().size(), c.errors + c.unknown);
     }
     CommandLine mixed = Parse({"--settings", "--headless", "--server", "3", "--bogus"});
     EXPECT_TRUE(mixed.headless);
     EXPECT_EQ(mixed.server, 3);
     EXPECT_TRUE(mixed.settingsFile.empty());
     EXPECT_EQ(mixed.unknown, std::vector<std::string>{"--bogus"});
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAreFlagsWithoutValues) {
+    CommandLine cl = Parse({"--help", "--version"});
+    EXPECT_TRUE(cl.ok());
+    EXPECT_TRUE(cl.help);
+    EXPECT_TRUE(cl.version);
+    EXPECT_FALSE(Parse({}).help);
+    EXPECT_FALSE(Parse({}).version);
+    for (const char* bad : {"--help=yes", "--version=2"}) {
+        CommandLine withValue = Parse({bad});
+        EXPECT_FALSE(withValue.help || withValue.version) << bad;
+        EXPECT_EQ(withValue.errors.size(), 1u) << bad;
+    }
+}
+
+// Each problem is one line that names what was given and points to --help.
+TEST_F(CommandLineTest, EachProblemIsOneLineNamingItWithAPointerToHelp) {
+    std::vector<const char*> argv = {"/opt/bin/qirova", "--bogus", "stray", "--server", "9"};
+    CommandLine cl = CommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.program, "qirova");
+    const std::vector<std::string> lines = cl.ProblemLines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const char* named : {"\"--bogus\"", "\"stray\"", "\"9\""}) {
+        int found = 0;
+        for (const auto& line : lines) found += line.find(named) != std::string::npos;
+        EXPECT_EQ(found, 1) << named;
+    }
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.rfind("qirova: ", 0), 0u) << line;
+        EXPECT_NE(line.find("qirova --help"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    EXPECT_TRUE(Parse({"--headless"}).ProblemLines().empty());
+}
+
+// The flags of the README's table and of --help are the same set.
+TEST_F(CommandLineTest, HelpListsTheFlagsOfTheReadme) {
+    std::ifstream in(QIROVA_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    const std::regex flag("--[a-z][a-z-]*");
+    auto flagsIn = [&](const std::string& text) {
+        std::set<std::string> out;
+        for (std::sregex_iterator it(text.begin(), text.end(), flag), end; it != end; ++it)
+            out.insert(it->str());
+        return out;
+    };
+    std::set<std::string> readme;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line == "| Flag | Meaning |")
+            inTable = true;
+        else if (inTable && line.rfind("|", 0) != 0)
+            break;
+        // the first column only: the meanings mention other flags
+        else if (inTable && line.rfind("| `", 0) == 0) {
+            auto more = flagsIn(line.substr(0, line.find('|', 1)));
+            readme.insert(more.begin(), more.end());
+        }
+    }
+    ASSERT_FALSE(readme.empty()) << "no flag table in README.md";
+    std::set<std::string> help;
+    std::istringstream text(Parse({}).HelpText());
+    while (std::getline(text, line))
+        if (line.rfind("  --", 0) == 0) {
+            auto more = flagsIn(line.substr(0, line.find("  ", 2)));
+            help.insert(more.begin(), more.end());
+        }
+    EXPECT_EQ(help, readme);
+    EXPECT_TRUE(readme.count("--help") && readme.count("--version"));
 }
 
 }  // namespace
