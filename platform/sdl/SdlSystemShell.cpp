@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
+#include <sstream>
 
 namespace platform::sdl {
 
@@ -22,9 +26,35 @@ bool LooksLikeAddress(const std::string& url) {
 }
 }  // namespace
 
+std::string WhyNothingOpens(const std::function<const char*(const char*)>& env) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL hands the address to xdg-open without waiting for it, so it reports success even when
+    // nothing can open it; find out beforehand.
+    const char* display = env("DISPLAY");
+    const char* wayland = env("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return "no desktop session (DISPLAY is not set)";
+    const char* path = env("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/xdg-open").c_str(), X_OK) == 0) return "";
+    return "xdg-open is not installed";
+#else
+    (void)env;
+    return "";
+#endif
+}
+
 SdlSystemShell::SdlSystemShell(LogSink log_, std::function<bool(const std::string&)> opener_)
     : log(OrStderr(std::move(log_))), opener(std::move(opener_)) {
-    if (!opener) opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+    if (!opener)
+        opener = [](const std::string& url) {
+            const std::string why = WhyNothingOpens([](const char* name) { return std::getenv(name); });
+            if (!why.empty()) {
+                SDL_SetError("%s", why.c_str());
+                return false;
+            }
+            return SDL_OpenURL(url.c_str()) == 0;
+        };
 }
 
 bool SdlSystemShell::OpenUrl(const std::string& url) {

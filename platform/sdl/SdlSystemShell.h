@@ -10,6 +10,10 @@
 
 namespace platform::sdl {
 
+// Why an address handed to the desktop would open nothing (no desktop session, no xdg-open);
+// empty when it can be handed over. `env` reads an environment variable (null when unset).
+std::string WhyNothingOpens(const std::function<const char*(const char*)>& env);
+
 class SdlSystemShell final : public platform::SystemShell {
 public:
     // opener replaces SDL_OpenURL (tests); it returns true when the address was handed over.

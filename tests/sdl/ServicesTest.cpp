@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "TestSupport.h"
@@ -151,6 +153,37 @@ TEST(SdlSystemShell, OpensOnlyAddressesAndSaysSoForPhoneNumbers) {
     openerSucceeds = false;
     EXPECT_FALSE(shell.OpenUrl("https://example.com"));
     EXPECT_EQ(logs.Count("nothing opened https://example.com"), 1u);
+}
+
+TEST(SdlSystemShell, SaysWhenTheDesktopCannotOpenAnything) {
+    const std::string bin = ::testing::TempDir() + "/qirova-opener-bin";
+    std::filesystem::create_directories(bin);
+    const std::string tool = bin + "/xdg-open";
+    { std::ofstream(tool) << "#!/bin/sh\n"; }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    struct Case {
+        const char* name;
+        const char* display;
+        const char* wayland;
+        std::string path;
+        bool opens;
+    } cases[] = {
+        {"X session with xdg-open", ":0", nullptr, "/nonexistent:" + bin, true},
+        {"Wayland session with xdg-open", nullptr, "wayland-0", bin, true},
+        {"no session", nullptr, nullptr, bin, false},
+        {"empty DISPLAY", "", nullptr, bin, false},
+        {"no xdg-open", ":0", nullptr, "/nonexistent", false},
+        {"no PATH", ":0", nullptr, "", false},
+    };
+    for (const Case& c : cases) {
+        auto env = [&](const char* name) -> const char* {
+            if (std::string(name) == "DISPLAY") return c.display;
+            if (std::string(name) == "WAYLAND_DISPLAY") return c.wayland;
+            if (std::string(name) == "PATH") return c.path.empty() ? nullptr : c.path.c_str();
+            return nullptr;
+        };
+        EXPECT_EQ(platform::sdl::WhyNothingOpens(env).empty(), c.opens) << c.name;
+    }
 }
 
 TEST(SdlSystemShell, ShareCopiesAndNotifiesEvenWithoutAVideoSubsystem) {
