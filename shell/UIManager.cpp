@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/GameStaticData.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Node.h"
@@ -18,6 +17,7 @@
 #include "shell/Art.h"
 #include "shell/AssetOfGame.h"
 #include "shell/EventSocket.h"
+#include "shell/GameStaticData.h"
 #include "shell/Loader.h"
 #include "shell/LogViewer.h"
 #include "shell/MessagePanel.h"
