@@ -3,11 +3,11 @@
 #include "board/BoardAccess.h"
 #include "board/GamePlayController.h"
 #include "board/GameResultScreen.h"
-#include "board/GameStaticData.h"
 #include "board/PartOfBoard.h"
 #include "board/PlayerData.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "shell/GameStaticData.h"
 #include "shell/SoundManager.h"
 
 namespace qirova {

@@ -5,10 +5,10 @@
 #include "board/BoardAccess.h"
 #include "board/GameController.h"
 #include "board/GamePlayController.h"
-#include "board/GameStaticData.h"
 #include "board/PlayerData.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "shell/GameStaticData.h"
 #include "shell/MyExtension.h"
 #include "shell/UIManager.h"
 

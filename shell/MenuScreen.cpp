@@ -1,8 +1,8 @@
 #include "shell/MenuScreen.h"
 
-#include "board/GameStaticData.h"
 #include "engine/Node.h"
 #include "platform/log/DebugLog.h"
+#include "shell/GameStaticData.h"
 #include "shell/MessagePanel.h"
 
 namespace qirova {

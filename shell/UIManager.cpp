@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/GameStaticData.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Node.h"
@@ -18,6 +17,7 @@
 #include "shell/Art.h"
 #include "shell/AssetOfGame.h"
 #include "shell/EventSocket.h"
+#include "shell/GameStaticData.h"
 #include "shell/Loader.h"
 #include "shell/LogViewer.h"
 #include "shell/MessagePanel.h"
@@ -115,6 +115,7 @@ bool UIManager::SlotShown(const void* slot) const {
 // ---- navigation ----
 
 void UIManager::Reset(bool isFirstTime) {
+    StopSignedInSequences();
     if (screenRoot) {
         std::vector<eng::Node*> children;
         for (const auto& child : screenRoot->Children()) children.push_back(child.get());
@@ -131,6 +132,10 @@ void UIManager::Reset(bool isFirstTime) {
     MyExtension::Open(screenRoot);
     MyExtension::Open(backgroundImage);
     isLogOut = false;
+}
+
+void UIManager::StopSignedInSequences() {
+    if (signedInSequences) signedInSequences->StopAllSequences();
 }
 
 void UIManager::ShowHomeScreen() {

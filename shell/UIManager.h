@@ -178,6 +178,10 @@ public:
     EventSocket* rootSocket = nullptr;
     // Starts the socket session (Lobby.ConnectToSocket) when the registry is first shown; app sets it.
     std::function<void()> onStartSession;
+    // Runs the sequences of the signed-in player that end by opening a screen (the post-sign-in
+    // wait for the promotional pictures). Every logout stops them, so none opens a screen for a
+    // player who has left; empty until the screens that use it exist.
+    eng::Component* signedInSequences = nullptr;
     RegistryCalls calls;
     UserPlaces places;
 
@@ -186,7 +190,11 @@ public:
     bool IscheatEnable = false;
     bool isLogOut = false;
 
+    // Back to the first screen (splash) or, after a logout, the login screen; stops the signed-in
+    // player's sequences.
     void Reset(bool isFirstTime);
+    // A logout that does not go through Reset calls this.
+    void StopSignedInSequences();
     // Navigation used by the match flows; while the home screen does not exist the
     // pass-and-play setup panel stands in for it.
     void ShowHomeScreen();

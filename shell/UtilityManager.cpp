@@ -322,13 +322,14 @@ std::string UtilityManager::DecimalFormat(double myNumber) {
         else
             ++rounded[size_t(i)];
     }
-    std::string text = rounded.substr(0, rounded.size() - 2) + "." + rounded.substr(rounded.size() - 2);
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "00") == 0) {
-        // the whole part cut toward zero
-        bool zero = whole.find_first_not_of('0') == std::string::npos;
-        return (negative && !zero ? "-" : "") + whole;
+    const std::string roundedWhole = rounded.substr(0, rounded.size() - 2);
+    const std::string decimals = rounded.substr(rounded.size() - 2);
+    if (decimals == "00") {
+        // the rounded text's own whole part: 9.999 is "10.00" and shows 10, not the 9 before the carry
+        const bool zero = roundedWhole.find_first_not_of('0') == std::string::npos;
+        return (negative && !zero ? "-" : "") + roundedWhole;
     }
-    return (negative ? "-" : "") + text;
+    return (negative ? "-" : "") + roundedWhole + "." + decimals;
 }
 
 std::string UtilityManager::GetApplicationVersion() const {

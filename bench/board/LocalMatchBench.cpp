@@ -10,13 +10,13 @@
 #include "board/GameController.h"
 #include "board/GamePlayController.h"
 #include "board/GameResultScreen.h"
-#include "board/GameStaticData.h"
 #include "board/PartOfBoard.h"
 #include "board/PawnControl.h"
 #include "board/PlayerData.h"
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "platform/log/DebugLog.h"
+#include "shell/GameStaticData.h"
 #if QIROVA_BENCH_DRAW
 #include "platform/sdl/SdlFrontend.h"
 #endif

@@ -1,9 +1,12 @@
 // Fuzzes MaskSecrets two ways. Raw bytes: masking never crashes; valid JSON stays valid, with every
-// masked key's string value in mask form, and masking it twice changes nothing. Built packets: secret
-// values start with '#', which nothing else in the packet contains, so any '#' in the output is a
-// leak — whatever the nesting, stringifying, key escaping, prefix or truncation.
+// masked key's value a string in mask form or null, and masking it twice changes nothing. Built
+// packets: secret values are strings that start with '#', numbers that start with 7777777, or
+// arrays and objects holding such values, none of which anything else in the packet contains, so a
+// '#' or a 7777777 in the output is a leak — whatever the nesting, stringifying, key spelling,
+// key escaping, prefix or truncation.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,33 +28,31 @@ bool LooksMasked(const std::string& value) {
     return value.empty() || (value.rfind("***", 0) == 0 && value.size() <= 7);
 }
 
-// Checks the string value that follows each masked key.
+// Checks the value that follows each masked key: a string in mask form, or null.
 struct MaskedValueChecker : nlohmann::json_sax<nlohmann::json> {
     bool afterMaskedKey = false;
     bool ok = true;
 
-    bool Other() {
+    bool Other(bool allowed) {
+        if (afterMaskedKey && !allowed) ok = false;
         afterMaskedKey = false;
         return true;
     }
-    bool null() override { return Other(); }
-    bool boolean(bool) override { return Other(); }
-    bool number_integer(number_integer_t) override { return Other(); }
-    bool number_unsigned(number_unsigned_t) override { return Other(); }
-    bool number_float(number_float_t, const string_t&) override { return Other(); }
-    bool string(string_t& value) override {
-        if (afterMaskedKey && !LooksMasked(value)) ok = false;
-        return Other();
-    }
-    bool binary(binary_t&) override { return Other(); }
-    bool start_object(std::size_t) override { return Other(); }
+    bool null() override { return Other(true); }
+    bool boolean(bool) override { return Other(false); }
+    bool number_integer(number_integer_t) override { return Other(false); }
+    bool number_unsigned(number_unsigned_t) override { return Other(false); }
+    bool number_float(number_float_t, const string_t&) override { return Other(false); }
+    bool string(string_t& value) override { return Other(LooksMasked(value)); }
+    bool binary(binary_t&) override { return Other(false); }
+    bool start_object(std::size_t) override { return Other(false); }
     bool key(string_t& key) override {
         afterMaskedKey = platform::IsMaskedKey(key);
         return true;
     }
-    bool end_object() override { return Other(); }
-    bool start_array(std::size_t) override { return Other(); }
-    bool end_array() override { return Other(); }
+    bool end_object() override { return Other(true); }
+    bool start_array(std::size_t) override { return Other(false); }
+    bool end_array() override { return Other(true); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
@@ -76,7 +77,8 @@ public:
         if (depth >= 5) return PlainString();
         switch (fdp_.ConsumeIntegralInRange(0, 6)) {
             case 0:
-                return fdp_.ConsumeIntegral<int>();
+                // never seven digits, so a 7777777 in the output can only be a secret
+                return fdp_.ConsumeIntegralInRange<int>(-99999, 99999);
             case 1:
                 return fdp_.ConsumeBool() ? ordered_json(nullptr) : ordered_json(fdp_.ConsumeBool());
             case 2:
@@ -107,8 +109,15 @@ public:
             if (fdp_.ConsumeBool()) {
                 auto keys = platform::MaskedKeys();
                 std::string key(keys[fdp_.ConsumeIntegralInRange<std::size_t>(0, keys.size() - 1)]);
+                // any spelling of the key's letter case
+                if (fdp_.ConsumeBool()) {
+                    for (char& c : key) {
+                        if (fdp_.ConsumeBool())
+                            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    }
+                }
                 object[key] =
-                    fdp_.ConsumeIntegralInRange(0, 5) == 0 ? Value(depth + 1) : ordered_json(Secret());
+                    fdp_.ConsumeIntegralInRange(0, 5) == 0 ? Value(depth + 1) : SecretValue(depth + 1);
             } else {
                 object[PlainKey()] = Value(depth + 1);
             }
@@ -122,6 +131,39 @@ public:
     }
 
 private:
+    // A secret of any shape: a string, a number, or an array or object of secrets.
+    ordered_json SecretValue(int depth) {
+        const int kind = depth >= 5 ? fdp_.ConsumeIntegralInRange(0, 1) : fdp_.ConsumeIntegralInRange(0, 4);
+        switch (kind) {
+            case 0:
+                return Secret();
+            case 1:
+                return fdp_.ConsumeBool() ? ordered_json(77777770 + fdp_.ConsumeIntegralInRange<int>(0, 9))
+                                          : ordered_json(7777777.5);
+            case 2: {
+                ordered_json array = ordered_json::array();
+                int count = fdp_.ConsumeIntegralInRange(1, 3);
+                for (int i = 0; i < count; ++i)
+                    array.push_back(fdp_.ConsumeBool() ? SecretValue(depth + 1) : Value(depth + 1));
+                if (!HoldsSecret(array)) array.push_back(Secret());
+                return array;
+            }
+            default: {
+                ordered_json object = ordered_json::object();
+                int count = fdp_.ConsumeIntegralInRange(1, 3);
+                for (int i = 0; i < count; ++i)
+                    object[PlainKey()] = fdp_.ConsumeBool() ? SecretValue(depth + 1) : Value(depth + 1);
+                if (!HoldsSecret(object)) object[PlainKey() + "_"] = Secret();
+                return object;
+            }
+        }
+    }
+
+    static bool HoldsSecret(const ordered_json& value) {
+        std::string text = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        return text.find('#') != std::string::npos || text.find("7777777") != std::string::npos;
+    }
+
     // Anything but '#', including quotes, backslashes, control and non-ASCII bytes.
     std::string Secret() {
         std::string value = "#" + fdp_.ConsumeRandomLengthString(40);
@@ -182,7 +224,8 @@ void CheckBuilt(FuzzedDataProvider& fdp) {
     if (fdp.ConsumeBool()) text.resize(fdp.ConsumeIntegralInRange<std::size_t>(0, text.size()));
 
     std::string out = platform::MaskSecrets(text);
-    if (out.find('#') != std::string::npos) Fail("a secret value leaked", text, out);
+    if (out.find('#') != std::string::npos || out.find("7777777") != std::string::npos)
+        Fail("a secret value leaked", text, out);
     if (!strayQuote && platform::MaskSecrets(out) != out) Fail("masking masked text changed it", text, out);
 }
 

@@ -7,10 +7,57 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, 12> kKeys = {
-    "authToken", "password", "loginToken",   "fcmRegistrationToken", "deviceToken",   "FCMToken",
-    "token",     "id_token", "access_token", "refresh_token",        "code_verifier", "fcmId",
+// The one table of secret keys, matched in any letter case. Only the value under the key is a
+// secret, so a key that merely contains one of these ("tokenId", "spin") is left alone.
+constexpr std::array<std::string_view, 24> kKeys = {
+    // sign-in and session tokens
+    "authToken",
+    "loginToken",
+    "token",
+    "id_token",
+    "access_token",
+    "refresh_token",
+    "code_verifier",
+    "client_secret",
+    // push registration
+    "fcmRegistrationToken",
+    "deviceToken",
+    "FCMToken",
+    "fcmId",
+    // passwords, one-time passwords and PINs
+    "password",
+    "passcode",
+    "otp",
+    "otpCode",
+    "otp_code",
+    "inOTP",
+    "pin",
+    "mpin",
+    "upiPin",
+    // card codes
+    "cvv",
+    "cvc",
+    "cardPin",
 };
+
+constexpr std::size_t LongestKey() {
+    std::size_t longest = 0;
+    for (std::string_view key : kKeys) longest = std::max(longest, key.size());
+    return longest;
+}
+constexpr std::size_t kLongestKey = LongestKey();
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
 
 // Nested JSON-in-a-string deeper than this is left to the escaped-pattern scan.
 constexpr int kMaxDepth = 8;
@@ -35,6 +82,52 @@ std::size_t CodePoints(std::string_view text) {
 
 bool IsJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Characters of a number, true, false or null (and of whatever broken text stands in their place).
+bool IsLiteralChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == '+' || c == '.';
+}
+
+bool IsOpenBracket(char c) {
+    return c == '[' || c == '{';
+}
+
+// The whole value under a masked key when it is not a string. Null carries nothing and stays, as an
+// empty string does; the quotes are written at the value's escaping level.
+std::string NonStringMask(std::string_view value, std::size_t quoteRun) {
+    if (value == "null") return std::string(value);
+    std::string quote = std::string(quoteRun, '\\') + '"';
+    return quote + "***" + quote;
+}
+
+std::size_t LiteralEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && IsLiteralChar(text[from])) ++from;
+    return from;
+}
+
+// End of the array or object that opens at text[open]: just past its closing bracket, or npos when
+// the text ends first. Iterative, so nesting of any depth costs no stack.
+std::size_t ContainerEnd(std::string_view text, std::size_t open) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (IsOpenBracket(c)) {
+            ++depth;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
 }
 
 int HexValue(char c) {
@@ -198,6 +291,15 @@ std::string MaskTokens(std::string_view text, int depth) {
     const std::size_t n = text.size();
     while (i < n) {
         char c = text[i];
+        if (state == State::AfterColon && (IsOpenBracket(c) || IsLiteralChar(c))) {
+            std::size_t end = IsOpenBracket(c) ? ContainerEnd(text, i) : LiteralEnd(text, i);
+            // a value cut off by the end of the text is masked to the end
+            if (end == std::string_view::npos) end = n;
+            out += NonStringMask(text.substr(i, end - i), 0);
+            state = State::None;
+            i = end;
+            continue;
+        }
         if (c != '"') {
             if (c == ':') {
                 state = state == State::AfterKey ? State::AfterColon : State::None;
@@ -279,7 +381,36 @@ bool QuoteAt(std::string_view text, std::size_t pos, std::size_t run) {
     return text[pos + run] == '"';
 }
 
-// Pattern pass: finds "key":"value" wherever it is written, with the quotes escaped to any level
+// End of the array or object that opens at text[open], written `level` escaping levels down: the
+// quotes of its strings have 2^level - 1 backslashes (their trailing run of odd bits). A quote of
+// an outer level ends the text that holds this one, and with it the value; so does the end of the
+// text. `closed` tells whether the closing bracket was found. Iterative, like ContainerEnd.
+std::size_t ContainerEndAt(std::string_view text, std::size_t open, int level, bool& closed) {
+    std::size_t depth = 0;
+    bool inString = false;
+    closed = false;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t run = BackslashesBefore(text, i);
+            int ones = 0;
+            for (std::size_t r = run; (r & 1) != 0 && ones <= level; r >>= 1) ++ones;
+            if (ones < level) return i - run;
+            if (ones == level) inString = !inString;
+            continue;
+        }
+        if (inString) continue;
+        if (IsOpenBracket(c)) {
+            ++depth;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+            closed = true;
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+// Pattern pass: finds "key":value wherever it is written, with the quotes escaped to any level
 // (\"key\":\"value\" inside a string, \\\"key\\\" two levels down, ...), whatever came before.
 std::string MaskPatterns(std::string_view text) {
     std::string out;
@@ -287,35 +418,47 @@ std::string MaskPatterns(std::string_view text) {
     std::size_t copied = 0;
     std::size_t pos = 0;
     while ((pos = text.find('"', pos)) != std::string_view::npos) {
-        // The escaping level comes from the quote that closes the key: 2^k - 1 backslashes put it
-        // k levels down. The opening quote is not checked, so a key stands out even where stray
-        // quotes before it have made it look like the inside of a string.
-        std::size_t run = 0;
-        int level = 0;
-        std::size_t valueStart = 0;
-        bool found = false;
-        for (std::string_view key : kKeys) {
-            std::size_t q = pos + 1;
-            if (text.substr(q, key.size()) != key) continue;
-            q += key.size();
-            run = 0;
-            while (q + run < text.size() && text[q + run] == '\\') ++run;
-            if (q + run >= text.size() || text[q + run] != '"') continue;
-            level = 0;
-            while (level <= kMaxEscapeLevel && ((std::size_t{1} << level) - 1) < run) ++level;
-            if (level > kMaxEscapeLevel || ((std::size_t{1} << level) - 1) != run) continue;
-            q = SkipSpace(text, q + run + 1);
-            if (q >= text.size() || text[q] != ':') continue;
-            q = SkipSpace(text, q + 1);
-            if (!QuoteAt(text, q, run)) continue;
-            valueStart = q + run + 1;
-            found = true;
-            break;
-        }
-        if (!found) {
+        // The key runs to the next quote or backslash. The escaping level comes from the quote that
+        // closes it: 2^k - 1 backslashes put it k levels down. The opening quote is not checked, so
+        // a key stands out even where stray quotes before it have made it look like the inside of a
+        // string.
+        std::size_t q = pos + 1;
+        while (q < text.size() && q - pos - 1 <= kLongestKey && text[q] != '"' && text[q] != '\\') ++q;
+        if (q - pos - 1 > kLongestKey || !IsMaskedKey(text.substr(pos + 1, q - pos - 1))) {
             ++pos;
             continue;
         }
+        std::size_t run = 0;
+        while (q + run < text.size() && text[q + run] == '\\') ++run;
+        int level = 0;
+        while (level <= kMaxEscapeLevel && ((std::size_t{1} << level) - 1) < run) ++level;
+        if (q + run >= text.size() || text[q + run] != '"' || level > kMaxEscapeLevel ||
+            ((std::size_t{1} << level) - 1) != run) {
+            ++pos;
+            continue;
+        }
+        q = SkipSpace(text, q + run + 1);
+        if (q >= text.size() || text[q] != ':') {
+            ++pos;
+            continue;
+        }
+        q = SkipSpace(text, q + 1);
+        if (q < text.size() && (IsOpenBracket(text[q]) || IsLiteralChar(text[q]))) {
+            // a number, literal, array or object: masked whole
+            bool closed = false;
+            const std::size_t end =
+                IsOpenBracket(text[q]) ? ContainerEndAt(text, q, level, closed) : LiteralEnd(text, q);
+            out.append(text.substr(copied, q - copied));
+            out += NonStringMask(text.substr(q, end - q), run);
+            copied = end;
+            pos = end;
+            continue;
+        }
+        if (!QuoteAt(text, q, run)) {
+            ++pos;
+            continue;
+        }
+        const std::size_t valueStart = q + run + 1;
         // The value ends at the first quote that is not a literal quote at this level: a literal
         // one has at least 2^(level+1) - 1 backslashes before it, all low bits set.
         const std::size_t literalMask = (std::size_t{1} << (level + 1)) - 1;
@@ -359,7 +502,8 @@ std::span<const std::string_view> MaskedKeys() {
 }
 
 bool IsMaskedKey(std::string_view key) {
-    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+    if (key.size() > kLongestKey) return false;
+    return std::any_of(kKeys.begin(), kKeys.end(), [key](std::string_view k) { return SameKey(k, key); });
 }
 
 std::string MaskValue(std::string_view value) {

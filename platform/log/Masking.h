@@ -1,12 +1,14 @@
 #pragma once
-// Hides token and password values before a payload, packet or record is logged.
+// Hides secret values (tokens, passwords, one-time passwords, PINs) before a payload, packet or
+// record is logged.
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Values of these keys are masked wherever they appear as "key":"value".
+// The keys whose values are masked, wherever they appear as "key":value. One table, matched in
+// any letter case ("OTP", "otp" and "Otp" alike).
 std::span<const std::string_view> MaskedKeys();
 bool IsMaskedKey(std::string_view key);
 
@@ -17,11 +19,13 @@ inline constexpr std::size_t kMaskTailFrom = 16;
 // The mask of one secret value, for logging it on its own (e.g. a push token).
 std::string MaskValue(std::string_view value);
 
-// Masks the string values of MaskedKeys() in JSON text: objects, arrays, socket.io packets, JSON
-// stringified inside string values (any depth), escaped key names. Text that is not valid JSON —
-// a prefix before the packet, truncated text, stray quotes — is also scanned for "key":"value" at
-// every escaping level, and a value cut off by the end of the text is masked to the end.
-// Everything else is copied unchanged; masking masked JSON changes nothing.
+// Masks the values of MaskedKeys() in JSON text: objects, arrays, socket.io packets, JSON
+// stringified inside string values (any depth), escaped key names. A string value becomes its
+// MaskValue; any other value (number, boolean, array, object) is replaced whole by "***", so JSON
+// stays JSON; null stays null. Text that is not valid JSON — a prefix before the packet, truncated
+// text, stray quotes — is also scanned for "key":value at every escaping level, and a value cut
+// off by the end of the text is masked to the end. Nesting of any depth is walked without
+// recursion. Everything else is copied unchanged; masking masked JSON changes nothing.
 std::string MaskSecrets(std::string_view text);
 
 }  // namespace platform

@@ -322,10 +322,13 @@ void BuildShellFlowScreens(UIManager& registry, Node& screenRoot) {
     // services and sequence hosts sit beside the screen root, which the registry's Reset hides
     Node& holder = registry.GetNode();
     auto* host = holder.AddChild("ShellFlowSequences")->AddComponent<FlowSequenceHost>();
+    // the post-sign-in sequence runs here, where every logout stops it
+    auto* signedIn = holder.AddChild("SignedInSequences")->AddComponent<FlowSequenceHost>();
+    registry.signedInSequences = signedIn;
     auto* remote = holder.AddChild("RemoteConfigData")->AddComponent<RemoteConfigData>();
     remote->uiManager = &registry;
 
-    SplashScreen* splash = BuildSplash(screenRoot, host);
+    SplashScreen* splash = BuildSplash(screenRoot, signedIn);
     Settings* settings = BuildSettings(screenRoot, host);
     registry.splashScreen = splash;
     registry.settings = settings;

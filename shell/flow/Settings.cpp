@@ -157,6 +157,7 @@ void Settings::Logout() {
     UIManager* ui = Ui();
     MyExtension::Close(this);
     if (!ui) return;
+    ui->StopSignedInSequences();
     Game::Lobby::CloseConnection();
     ui->HideHomeScreen();
     Game::Lobby::ConnectToSocket();

@@ -32,8 +32,9 @@ public:
     eng::Node* progressGlow = nullptr;           // the moving part of panelLoader
     eng::Text* txtMaintenanceMessage = nullptr;  // stands in for the bar during maintenance
     eng::Text* txtAppVersion = nullptr;
-    // Runs the post-sign-in sequence; it must stay shown when the splash hides, because the sign-in
-    // screens start the sequence too. The splash itself when null.
+    // Runs the post-sign-in sequence: the registry's host of the signed-in player's sequences, which
+    // every logout stops. It must stay shown when the splash hides, because the sign-in screens start
+    // the sequence too. The splash itself when null.
     eng::Component* sequenceHost = nullptr;
 
     void AutoLogin();

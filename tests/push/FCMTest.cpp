@@ -151,6 +151,30 @@ TEST_F(FCMTest, MessageShowsItsBodyAndLogsTheRest) {
     EXPECT_FALSE(prefs.HasKey("FCMToken"));
 }
 
+// Secrets in a notification's data are masked in every logged line, whatever their shape.
+TEST_F(FCMTest, MessageSecretsOfAnyShapeAreMaskedInTheLog) {
+    struct Case {
+        const char* data;
+        const char* secret;
+    } cases[] = {
+        {R"({"kind":"login","otp":482193})", "482193"},
+        {R"({"kind":"login","OTP":"482193"})", "482193"},
+        {R"({"kind":"pay","upiPin":[5,9,1,7]})", "5,9,1,7"},
+        {R"({"kind":"pay","mpin":{"digits":"5917"}})", "5917"},
+        {R"({"kind":"session","authToken":"c2VjcmV0LXRva2VuLXZhbHVl"})", "c2VjcmV0LXRva2VuLXZh"},
+    };
+    StartWith(&push);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        shelltest::LogWatch log;
+        push.messages = {Message("Sign-in", "Your code has arrived", c.data)};
+        Frame();
+        EXPECT_TRUE(log.Contains("Message data: {\"kind\":"));
+        EXPECT_TRUE(log.Contains("Message raw data: "));
+        for (const auto& l : log.Lines()) EXPECT_EQ(l.text.find(c.secret), std::string::npos) << l.text;
+    }
+}
+
 TEST_F(FCMTest, MessageWithoutBodyShowsAnEmptyMessage) {
     StartWith(&push);
     panel->DisplayMessage("older text");

@@ -1,5 +1,5 @@
-#include "board/GameStaticData.h"
 #include "engine/InputField.h"
+#include "shell/GameStaticData.h"
 #include "shell/MenuScreen.h"
 #include "shell/MonoTemplate.h"
 #include "tests/shell/ShellFixture.h"

@@ -17,22 +17,44 @@ TEST(DecimalFormat, TwoDecimalsOrTheWholePart) {
         double in;
         const char* out;
     } cases[] = {
-        {12.5, "12.50"},   {12, "12"},
-        {0.004, "0"},      {0, "0"},
-        {-12.5, "-12.50"}, {-12, "-12"},
-        {-0.004, "0"},     {-0.0, "0"},
-        {0.1, "0.10"},     {1234567.891, "1234567.89"},
-        {99.999, "99"},  // rounds to 100.00: the cut whole part
-        {0.125, "0.13"},   {-0.125, "-0.13"},
-        {2.675, "2.67"},   {1e15, "1000000000000000"},
-        {0.05, "0.05"},    {10.01, "10.01"},
-        {-7.999, "-7"},
+        {12.5, "12.50"},
+        {12, "12"},
+        {0.004, "0"},
+        {0, "0"},
+        {-12.5, "-12.50"},
+        {-12, "-12"},
+        {-0.004, "0"},
+        {-0.0, "0"},
+        {0.1, "0.10"},
+        {1234567.891, "1234567.89"},
+        {0.125, "0.13"},
+        {-0.125, "-0.13"},
+        {2.675, "2.67"},
+        {1e15, "1000000000000000"},
+        {0.05, "0.05"},
+        {10.01, "10.01"},
+        // rounded on the exact binary value: 12.995 is stored just below the tie
+        {12.995, "12.99"},
+        {0.995, "0.99"},
     };
     for (const Case& c : cases) EXPECT_EQ(UtilityManager::DecimalFormat(c.in), c.out) << c.in;
     LogWatch log;
     EXPECT_EQ(UtilityManager::DecimalFormat(std::numeric_limits<double>::quiet_NaN()), "0");
     EXPECT_EQ(UtilityManager::DecimalFormat(std::numeric_limits<double>::infinity()), "0");
     EXPECT_EQ(log.Warnings().size(), 2u);
+}
+
+// Rounding that carries into the whole part shows the rounded whole part, never the one before.
+TEST(DecimalFormat, RoundingThatCarriesShowsTheRoundedWholePart) {
+    struct Case {
+        double in;
+        const char* out;
+    } cases[] = {
+        {0.996, "1"},      {-0.996, "-1"},  {9.999, "10"},  {-9.999, "-10"},         {99.995, "100"},
+        {-99.995, "-100"}, {99.999, "100"}, {-7.999, "-8"}, {999999.996, "1000000"}, {12.9951, "13"},
+        {0.0049, "0"},     {-0.0049, "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UtilityManager::DecimalFormat(c.in), c.out) << c.in;
 }
 
 TEST(PacketString, LastElementAsText) {
