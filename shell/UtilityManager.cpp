@@ -304,13 +304,17 @@ std::string UtilityManager::DecimalFormat(double myNumber) {
         return "0";
     }
     bool negative = std::signbit(myNumber);
-    // the exact decimal expansion, so ties round away from zero on the true value
+    // Rounded on the shortest decimal text that reads back as the same number, i.e. the amount
+    // as the server wrote it: 12.995 is a tie and rounds away from zero to 13.00, although the
+    // nearest double lies just below 12.995.
     char digits[400];
-    std::snprintf(digits, sizeof digits, "%.60f", std::fabs(myNumber));
-    std::string s(digits);
+    const auto [end, ec] =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(myNumber), std::chars_format::fixed);
+    std::string s = ec == std::errc() ? std::string(digits, end) : "0";
     size_t dot = s.find('.');
     std::string whole = s.substr(0, dot);
-    std::string frac = s.substr(dot + 1);
+    std::string frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    frac.resize(std::max<size_t>(frac.size(), 3), '0');
     std::string two = frac.substr(0, 2);
     bool up = frac[2] >= '5';
     std::string rounded = whole + two;  // digits without the point

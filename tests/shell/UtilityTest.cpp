@@ -29,13 +29,15 @@ TEST(DecimalFormat, TwoDecimalsOrTheWholePart) {
         {1234567.891, "1234567.89"},
         {0.125, "0.13"},
         {-0.125, "-0.13"},
-        {2.675, "2.67"},
+        {2.675, "2.68"},
         {1e15, "1000000000000000"},
         {0.05, "0.05"},
         {10.01, "10.01"},
-        // rounded on the exact binary value: 12.995 is stored just below the tie
-        {12.995, "12.99"},
-        {0.995, "0.99"},
+        // rounded on the amount as written, not on the double just below the tie
+        {12.995, "13"},
+        {0.995, "1"},
+        {1.005, "1.01"},
+        {123456.785, "123456.79"},
     };
     for (const Case& c : cases) EXPECT_EQ(UtilityManager::DecimalFormat(c.in), c.out) << c.in;
     LogWatch log;
