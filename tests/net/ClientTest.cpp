@@ -293,6 +293,39 @@ TEST_F(ClientTest, HeartbeatAnswersPingsAndOnlyPingsKeepItAlive) {
     EXPECT_EQ(LogsContaining("no ping"), 1u);
 }
 
+// The announced heartbeat is held to [0.1 s, 30 s] each, so a server that announces an endless
+// one and falls silent is noticed within a minute, and one that announces none does not make the
+// connection drop at once.
+TEST_F(ClientTest, AnnouncedHeartbeatIsHeldToSaneBounds) {
+    struct Case {
+        int intervalMs, timeoutMs;
+        double stillUpAt, lostBy;  // seconds of silence after the handshake
+        bool clamped;
+    };
+    const Case cases[] = {
+        {2000000000, 2000000000, 59.9, 60.01, true},
+        {1000000000, 20000, 49.9, 50.01, true},
+        {0, 0, 0.19, 0.21, true},
+        {25000, 20000, 44.9, 45.01, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.intervalMs) + "/" + std::to_string(c.timeoutMs));
+        logs.clear();
+        Make(BaseOptions());
+        Handshake(c.intervalMs, c.timeoutMs);
+        Server("40{\"sid\":\"r\"}");
+        const double start = now;
+        EXPECT_EQ(LogsContaining("heartbeat"), c.clamped ? 1u : 0u);
+        now = start + c.stillUpAt;
+        client->Poll();
+        EXPECT_TRUE(client->Root().IsConnected());
+        now = start + c.lostBy;
+        client->Poll();
+        EXPECT_FALSE(client->Root().IsConnected());
+        EXPECT_EQ(LogsContaining("no ping"), 1u);
+    }
+}
+
 TEST_F(ClientTest, SuspendedProcessNoticesTheMissedHeartbeatFirst) {
     Make(BaseOptions());
     Record(client->Root());
