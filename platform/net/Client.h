@@ -30,12 +30,26 @@ public:
     bool IsOpen() const override { return state_ == State::Open; }
     const std::string& Url() const override { return urlText_; }
 
+    // The server's announced heartbeat interval and time-out are each held to these bounds, so a
+    // silent server is noticed within a minute, and a zero does not drop the connection at once.
+    static constexpr double kMinPingMs = 100;
+    static constexpr double kMaxPingMs = 30000;
+
 private:
     class NamespaceSocket;
     enum class State { Idle, WaitingToReconnect, Opening, Open };
+    struct FailedAck {
+        AckCallback callback;
+        AckFailure failure;
+    };
 
+    // Static: a callback may close or reopen the client while the rest wait their turn.
+    static void RunFailures(std::vector<FailedAck> failed);
+    bool HasPendingAcks() const;
     void StartAttempt();
     void CheckTimers();
+    void CheckSessionTimers();
+    void ExpireAcks();
     double SecondsToNextTimer() const;
     void OnTransportOpen(std::uint64_t attempt);
     void OnText(std::uint64_t attempt, std::string_view text);
