@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json/JsonReader.h"
 #include "platform/net/Client.h"
 #include "platform/net/Packet.h"
 
@@ -64,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     net::Client client("http://127.0.0.1:1/socket.io/", options, std::move(factoryOwned));
     int delivered = 0;
     client.Root().On("e", [&](const std::string& packet) {
-        if (!nlohmann::json::accept(packet)) std::abort();
+        if (!platform::IsJson(packet)) std::abort();  // valid and within the nesting limit
         ++delivered;
     });
     net::Socket& other = client.GetSocket("/a");
     client.Root().Emit("q", 1, [&](const std::string& args) {
-        if (!nlohmann::json::accept(args)) std::abort();
+        if (!platform::IsJson(args)) std::abort();
     });
     other.Emit("q", 2, [](const std::string&) {});
 
