@@ -1,49 +1,12 @@
 #include "protocol/ExtantionMethods.h"
 
-#include "platform/log/Masking.h"
+#include "platform/json/JsonReader.h"
 #include "shell/UIManager.h"
 
 namespace qirova {
 
-namespace {
-
-// Nesting depth of JSON text, counting brackets outside strings; stops counting past `limit`.
-std::size_t NestingDepth(const std::string& text, std::size_t limit) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-// A short, masked piece of a bad packet for the log line.
-std::string Excerpt(const std::string& packet) {
-    constexpr std::size_t kMax = 200;
-    std::string cut = packet.size() > kMax ? packet.substr(0, kMax) + "..." : packet;
-    return platform::MaskSecrets(cut);
-}
-
-}  // namespace
-
 std::string JsonText(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return platform::CompactJson(value);
 }
 
 std::string JsonText(const nlohmann::ordered_json& value) {
@@ -51,22 +14,11 @@ std::string JsonText(const nlohmann::ordered_json& value) {
 }
 
 platform::Result<nlohmann::json> ExtantionMethods::ParseJson(const std::string& text) {
-    using R = platform::Result<nlohmann::json>;
-    if (NestingDepth(text, kMaxPacketDepth) > kMaxPacketDepth)
-        return R::Fail("nested deeper than " + std::to_string(kMaxPacketDepth) + " levels");
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return R::Fail("not valid JSON");
-    return R::Ok(std::move(parsed));
+    return platform::ReadJson(text);
 }
 
 platform::Result<nlohmann::json> ExtantionMethods::LastElement(const std::string& packet) {
-    using R = platform::Result<nlohmann::json>;
-    auto parsed = ParseJson(packet);
-    if (!parsed) return R::Fail("packet is " + parsed.error());
-    if (!parsed->is_array())
-        return R::Fail(std::string("packet is a JSON ") + parsed->type_name() + ", not an array");
-    if (parsed->empty()) return R::Fail("packet is an empty array");
-    return R::Ok(std::move(parsed->back()));
+    return platform::PacketLastElement(packet);
 }
 
 platform::Result<nlohmann::json> ExtantionMethods::LastObject(const std::string& packet) {
@@ -76,7 +28,8 @@ platform::Result<nlohmann::json> ExtantionMethods::LastObject(const std::string&
     if (last->is_string()) {
         // some answers carry the object as JSON text
         auto inner = ParseJson(last->get_ref<const std::string&>());
-        if (inner && inner->is_object()) return R::Ok(std::move(*inner));
+        if (!inner) return R::Fail("last element is a string that is " + inner.error());
+        if (inner->is_object()) return R::Ok(std::move(*inner));
         return R::Fail("last element is a string that is not a JSON object");
     }
     if (!last->is_object())
@@ -85,13 +38,7 @@ platform::Result<nlohmann::json> ExtantionMethods::LastObject(const std::string&
 }
 
 std::string ExtantionMethods::GetPacketString(const std::string& packet) {
-    auto last = LastElement(packet);
-    if (!last) {
-        platform::Log::Warning("GetPacketString: " + last.error() + ": " + Excerpt(packet));
-        return "";
-    }
-    if (last->is_string()) return last->get<std::string>();
-    return JsonText(*last);
+    return platform::PacketString(packet);
 }
 
 SocketGameManager* ExtantionMethods::GetSocketGameManager(const eng::Component*) {

@@ -26,17 +26,14 @@ class SocketGameManager;
 using Dictionary = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
 
 struct ExtantionMethods {
-    // Deeper packets are refused before they are parsed, so no reader recurses without bound.
-    static constexpr std::size_t kMaxPacketDepth = 128;
-
     // The last element of the packet's JSON array as text: a string element as the string itself,
-    // anything else as compact JSON. Bad input gives "" and one log line.
+    // anything else as compact JSON. Bad input (nested too deep included) gives "" and one log line.
     static std::string GetPacketString(const std::string& packet);
     // The last element as JSON; an error saying why when the packet is not a non-empty JSON array.
     static platform::Result<nlohmann::json> LastElement(const std::string& packet);
     // The last element as a JSON object; a string element holding an object's JSON text counts.
     static platform::Result<nlohmann::json> LastObject(const std::string& packet);
-    // The text parsed as JSON, refusing text nested deeper than kMaxPacketDepth. Never throws.
+    // The text parsed by the JSON reader, refusing text nested deeper than its limit. Never throws.
     static platform::Result<nlohmann::json> ParseJson(const std::string& text);
 
     // The registry's request emitter (null before the registry exists).

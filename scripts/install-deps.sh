@@ -10,6 +10,7 @@ PACKAGES=(
   libboost-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth nodejs mosquitto libmosquitto-dev chromium
+  clang libclang-rt-dev
 )
 
 missing=()
@@ -28,6 +29,19 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The fuzz targets: clang alone links no libFuzzer; it comes with the compiler-rt libraries
+# (libclang-rt-dev, for the default clang). Build and run a trivial target to be sure.
+fuzzcheck="$(mktemp -d)"
+trap 'rm -rf "$fuzzcheck"' EXIT
+printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+  'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' >"$fuzzcheck/t.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$fuzzcheck/t.cpp" -o "$fuzzcheck/t" 2>"$fuzzcheck/log" ||
+  ! "$fuzzcheck/t" -runs=1 >>"$fuzzcheck/log" 2>&1; then
+  cat "$fuzzcheck/log" >&2
+  echo "install-deps: clang cannot build and run a libFuzzer target" >&2
+  exit 1
 fi
 
 # Node packages of the local game server, of the protocol test server and of the browser driver

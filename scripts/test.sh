@@ -18,12 +18,16 @@ if [ -f devserver/package.json ]; then
   (cd devserver && npm test --silent)
 fi
 
-if command -v clang++ >/dev/null 2>&1 && [ -n "$(ls fuzz/*/CMakeLists.txt 2>/dev/null)" ]; then
-  CXX=clang++ CC=clang cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIROVA_TESTS=OFF \
-    -DQIROVA_FUZZ=ON >/dev/null
-  cmake --build build/fuzz -j "$JOBS"
-  ./scripts/fuzz-short.sh build/fuzz
+# Fuzzing is part of the tests: a missing clang or libFuzzer, or a target that does not build,
+# fails the run instead of skipping it.
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "test.sh: clang++ is missing, so the fuzz targets cannot be built; run ./scripts/install-deps.sh" >&2
+  exit 1
 fi
+CXX=clang++ CC=clang cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIROVA_TESTS=OFF \
+  -DQIROVA_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$JOBS"
+./scripts/fuzz-short.sh build/fuzz
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQIROVA_TESTS=OFF -DQIROVA_BENCH=ON >/dev/null
 cmake --build build/bench -j "$JOBS"

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "platform/log/Masking.h"
 #include "platform/storage/PreferenceStore.h"
@@ -264,30 +265,37 @@ void UIManager::UnSubscribe() {
 
 void UIManager::maxPlayerReachedResponse(const std::string& packet) {
     Log::Debug("maxPlayerReachedResponse Broadcast: " + platform::MaskSecrets(packet));
-    std::string text;
-    nlohmann::json j = nlohmann::json::parse(packet, nullptr, false);
-    const nlohmann::json* payload = nullptr;
-    nlohmann::json inner;
-    if (!j.is_discarded() && j.is_array() && j.size() >= 2) {
-        payload = &j[1];
-        if (payload->is_string()) {  // a payload sent as JSON text
-            inner = nlohmann::json::parse(payload->get<std::string>(), nullptr, false);
-            payload = &inner;
+    std::string text, why = "the payload has no \"message\" text";
+    auto j = platform::ReadJson(packet);
+    nlohmann::json payload;
+    if (!j) {
+        why = "the packet is " + j.error();
+    } else if (j->is_array() && j->size() >= 2) {
+        payload = std::move((*j)[1]);
+        if (payload.is_string()) {  // a payload sent as JSON text
+            auto inner = platform::ReadJson(payload.get_ref<const std::string&>());
+            if (!inner) why = "the payload text is " + inner.error();
+            payload = inner ? std::move(*inner) : nlohmann::json();
         }
     }
-    if (payload && payload->is_object() && payload->contains("message") && (*payload)["message"].is_string())
-        text = (*payload)["message"].get<std::string>();
+    if (payload.is_object() && payload.contains("message") && payload["message"].is_string())
+        text = payload["message"].get<std::string>();
     else
-        Log::Warning("maxPlayerReachedResponse: the payload has no \"message\" text");
+        Log::Warning("maxPlayerReachedResponse: " + why);
     if (messagePanel) messagePanel->DisplayMessage(text);
 }
 
 void UIManager::tourStartTimerResponse(const std::string& packet) {
     Log::Debug("tourStartTimerResponse Broadcast: " + platform::MaskSecrets(packet));
-    std::string data = UtilityManager::GetPacketString(packet);
-    nlohmann::json record = nlohmann::json::parse(data, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
-        Log::Warning("tourStartTimerResponse: the payload is not a StartTimerData record; ignored");
+    auto record = platform::PacketLastElement(packet);
+    std::string data;
+    if (record) {
+        data = record->is_string() ? record->get<std::string>() : platform::CompactJson(*record);
+        if (record->is_string()) record = platform::ReadJson(data);  // a record sent as JSON text
+    }
+    if (!record || !record->is_object()) {
+        Log::Warning(std::string("tourStartTimerResponse: the payload is not a StartTimerData record (") +
+                     (record ? std::string("a JSON ") + record->type_name() : record.error()) + "); ignored");
         return;
     }
     if (IsSlotShown(gamePlayScreen) && calls.leaveRoomDoneforTournament) calls.leaveRoomDoneforTournament();

@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "platform/http/HttpClient.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
-#include "platform/log/Masking.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "shell/Art.h"
@@ -373,14 +371,7 @@ std::string UtilityManager::GetNormalWinningShareText(double winningAmount) cons
 }
 
 std::string UtilityManager::GetPacketString(const std::string& packet) {
-    nlohmann::json j = nlohmann::json::parse(packet, nullptr, false);
-    if (j.is_discarded() || !j.is_array() || j.empty()) {
-        std::string shown = platform::MaskSecrets(packet.substr(0, 200));
-        Log::Warning("GetPacketString: not a JSON array with a payload: " + shown);
-        return "";
-    }
-    const nlohmann::json& last = j.back();
-    return last.is_string() ? last.get<std::string>() : last.dump();
+    return platform::PacketString(packet);
 }
 
 }  // namespace qirova

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json/JsonReader.h"
 #include "platform/net/Client.h"
 #include "platform/net/Packet.h"
 
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     net::Client client("http://127.0.0.1:1/socket.io/", options, std::move(factoryOwned));
     int delivered = 0;
     client.Root().On("e", [&](const std::string& packet) {
-        if (!nlohmann::json::accept(packet)) std::abort();
+        if (!platform::IsJson(packet)) std::abort();  // valid and within the nesting limit
         ++delivered;
     });
     net::Socket& other = client.GetSocket("/a");
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto ack = [&calls](int i) {
         return [&calls, i](const net::AckReply& reply) {
             if (++calls[i] > 1) std::abort();
-            if (reply.Answered() && !nlohmann::json::accept(reply.args)) std::abort();
+            if (reply.Answered() && !platform::IsJson(reply.args)) std::abort();
         };
     };
     client.Root().Emit("q", 1, ack(0));

@@ -4,6 +4,7 @@
 
 #include "platform/identity/Pkce.h"
 #include "platform/identity/UrlForm.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "platform/log/Masking.h"
 
@@ -183,7 +184,8 @@ LoopbackListener::Page DesktopGoogleSignIn::OnRedirect(const std::map<std::strin
 void DesktopGoogleSignIn::OnTokenAnswer(std::uint64_t id, const HttpResponse& r) {
     if (!attempt || attempt->id != id) return;
     attempt->request = 0;
-    nlohmann::json answer = nlohmann::json::parse(r.body.begin(), r.body.end(), nullptr, false);
+    auto read = ReadJson(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()));
+    nlohmann::json answer = read ? std::move(*read) : nlohmann::json();
     auto text = [&](const char* name) {
         return answer.is_object() && answer.contains(name) && answer[name].is_string()
                    ? answer[name].get<std::string>()

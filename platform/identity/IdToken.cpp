@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/identity/Base64Url.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 
 namespace platform::identity {
@@ -26,9 +27,9 @@ EVP_PKEY* Pkey(const std::shared_ptr<void>& key) {
 }
 
 std::optional<nlohmann::json> JsonObject(std::string_view text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return std::nullopt;
-    return value;
+    auto value = ReadJson(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    return std::move(*value);
 }
 
 // A NumericDate claim as whole seconds; nullopt when absent or not a number.

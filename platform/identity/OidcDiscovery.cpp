@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/JsonReader.h"
+
 namespace platform::identity {
 
 namespace {
@@ -23,8 +25,10 @@ std::string DiscoveryUrl(const std::string& issuer) {
 
 Result<ProviderMetadata> ParseDiscovery(std::string_view json, const std::string& configuredIssuer) {
     using R = Result<ProviderMetadata>;
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return R::Fail("the discovery document is not a JSON object");
+    auto read = ReadJson(json);
+    if (!read) return R::Fail("the discovery document is " + read.error());
+    const nlohmann::json& doc = *read;
+    if (!doc.is_object()) return R::Fail("the discovery document is not a JSON object");
     ProviderMetadata m;
     const std::pair<const char*, std::string*> fields[] = {
         {"issuer", &m.issuer},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/json/JsonReader.h"
+
 namespace net::wire {
 namespace {
 
@@ -24,21 +26,26 @@ char JsonKind(std::string_view json) {
     return json.empty() ? '\0' : json.front();
 }
 
-bool IsJson(std::string_view text) {
-    return nlohmann::json::accept(text.begin(), text.end());
+// Payloads go through the one JSON reader, so nothing deeper than its limit reaches a handler.
+DecodeError JsonError(std::string_view text) {
+    if (platform::JsonDepth(text, platform::kMaxJsonDepth) > platform::kMaxJsonDepth)
+        return DecodeError::TooDeep;
+    return platform::IsJson(text) ? DecodeError::None : DecodeError::BadJson;
 }
 
 // EVENT and ACK payloads: an array, for EVENT non-empty with a string first element.
 DecodeError CheckArray(std::string_view data, bool needsName, SioPacket& out) {
     if (Trim(data).empty()) return DecodeError::Truncated;
-    if (!IsJson(data)) return DecodeError::BadJson;
+    if (const DecodeError e = JsonError(data); e != DecodeError::None) return e;
     if (JsonKind(data) != '[') return DecodeError::NotArray;
     if (!needsName) return DecodeError::None;
     auto parts = SplitJsonArray(data);
     if (!parts || parts->empty()) return DecodeError::EmptyArray;
     const std::string_view first = parts->front();
     if (first.front() != '"') return DecodeError::BadEventName;
-    out.eventName = nlohmann::json::parse(first.begin(), first.end()).get<std::string>();
+    const auto name = platform::ReadJson(first);
+    if (!name || !name->is_string()) return DecodeError::BadEventName;
+    out.eventName = name->get<std::string>();
     return DecodeError::None;
 }
 
@@ -74,6 +81,11 @@ const char* Describe(DecodeError error) {
             return "event name is not a string";
         case DecodeError::BadPayload:
             return "payload not allowed for this packet type";
+        case DecodeError::TooDeep: {
+            static const std::string text =
+                "JSON nested deeper than " + std::to_string(platform::kMaxJsonDepth) + " levels";
+            return text.c_str();
+        }
     }
     return "unknown error";
 }
@@ -136,14 +148,18 @@ DecodeError DecodePacket(std::string_view text, SioPacket& out) {
     out.data.assign(data);
 
     switch (out.type) {
-        case SioType::Connect:
+        case SioType::Connect: {
             if (Trim(data).empty()) return DecodeError::None;
-            return IsJson(data) && JsonKind(data) == '{' ? DecodeError::None : DecodeError::BadPayload;
+            const DecodeError e = JsonError(data);
+            if (e == DecodeError::TooDeep) return e;
+            return e == DecodeError::None && JsonKind(data) == '{' ? DecodeError::None
+                                                                   : DecodeError::BadPayload;
+        }
         case SioType::Disconnect:
             return Trim(data).empty() ? DecodeError::None : DecodeError::BadPayload;
         case SioType::ConnectError: {
             if (Trim(data).empty()) return DecodeError::Truncated;
-            if (!IsJson(data)) return DecodeError::BadJson;
+            if (const DecodeError e = JsonError(data); e != DecodeError::None) return e;
             const char kind = JsonKind(data);
             return kind == '{' || kind == '"' ? DecodeError::None : DecodeError::BadPayload;
         }
@@ -158,8 +174,9 @@ DecodeError DecodePacket(std::string_view text, SioPacket& out) {
 }
 
 bool DecodeHandshake(std::string_view json, Handshake& out) {
-    const auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (!doc.is_object()) return false;
+    const auto read = platform::ReadJson(json);
+    if (!read || !read->is_object()) return false;
+    const nlohmann::json& doc = *read;
     const auto sid = doc.find("sid");
     const auto interval = doc.find("pingInterval");
     const auto timeout = doc.find("pingTimeout");
@@ -220,7 +237,7 @@ std::string EncodeEvent(const std::string& nsp, std::optional<std::uint64_t> id,
 }
 
 std::optional<std::vector<std::string_view>> SplitJsonArray(std::string_view text) {
-    if (!IsJson(text)) return std::nullopt;
+    if (!platform::IsJson(text)) return std::nullopt;
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i == text.size() || text[i] != '[') return std::nullopt;

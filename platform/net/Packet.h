@@ -36,6 +36,7 @@ enum class DecodeError {
     EmptyArray,
     BadEventName,
     BadPayload,
+    TooDeep,  // JSON nested deeper than the reader's limit
 };
 const char* Describe(DecodeError error);
 
@@ -77,7 +78,7 @@ inline std::string EncodePong(std::string_view probe = {}) {
 }
 
 // The top-level elements of a JSON array, each as its original text (whitespace trimmed);
-// nullopt when `text` is not exactly one JSON array.
+// nullopt when `text` is not exactly one JSON array within the JSON reader's nesting limit.
 std::optional<std::vector<std::string_view>> SplitJsonArray(std::string_view text);
 // The last element of a JSON array packet as text; nullopt for a non-array or an empty array.
 std::optional<std::string> LastElementText(std::string_view packet);

@@ -2,13 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/JsonReader.h"
+
 namespace platform {
 
 Result<ParsedPush> ParsePushPayload(std::string_view topic, std::string_view payload) {
     if (payload.size() > kMaxPushPayload)
         return Result<ParsedPush>::Fail("payload of " + std::to_string(payload.size()) + " bytes is too big");
-    nlohmann::json json = nlohmann::json::parse(payload.begin(), payload.end(), nullptr, false);
-    if (json.is_discarded()) return Result<ParsedPush>::Fail("payload is not JSON");
+    auto read = ReadJson(payload);
+    if (!read) return Result<ParsedPush>::Fail("payload is " + read.error());
+    const nlohmann::json& json = *read;
     if (!json.is_object()) return Result<ParsedPush>::Fail("payload is not a JSON object");
 
     ParsedPush out;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "platform/storage/CommandLine.h"
 
@@ -194,17 +195,11 @@ std::string_view AppSettings::ServerName(int server) {
 }
 
 Result<AppSettings> AppSettings::Parse(std::string_view text, std::string_view sourceName) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The library's message quotes the text around the error, which may be a secret.
-        return Result<AppSettings>::Fail("settings " + std::string(sourceName) +
-                                         " is not valid JSON (error at byte " + std::to_string(e.byte) + ")");
-    } catch (const json::exception&) {
-        return Result<AppSettings>::Fail("settings " + std::string(sourceName) +
-                                         " is not valid JSON (a number out of range)");
-    }
+    // The reader's reasons never quote the text, which may hold a secret.
+    auto read = ReadJson(text);
+    if (!read)
+        return Result<AppSettings>::Fail("settings " + std::string(sourceName) + " is " + read.error());
+    json root = std::move(*read);
     if (!root.is_object()) {
         return Result<AppSettings>::Fail("settings " + std::string(sourceName) +
                                          " does not hold a JSON object");

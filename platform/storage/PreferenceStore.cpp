@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 
 namespace platform {
@@ -122,16 +123,16 @@ void PreferenceStore::Load() {
         MoveAside("cannot be read");
         return;
     }
-    json parsed = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        MoveAside("is not valid JSON");
+    auto parsed = ReadJson(text.str(), kMaxFileDepth);
+    if (!parsed) {
+        MoveAside("is " + parsed.error());
         return;
     }
-    if (!parsed.is_object()) {
+    if (!parsed->is_object()) {
         MoveAside("does not hold a JSON object");
         return;
     }
-    values_ = std::move(parsed);
+    values_ = std::move(*parsed);
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
@@ -161,38 +162,69 @@ bool PreferenceStore::ValidKey(const std::string& key, const char* op) const {
     return false;
 }
 
+namespace {
+
+// The kind of a stored value, for the log line of a read that does not match it (never the value,
+// which may be a token).
+std::string Kind(const json& value) {
+    if (value.is_number_integer()) return "an int";
+    if (value.is_number_float()) return "a float";
+    if (value.is_string()) return "a string";
+    if (value.is_null()) return "null";
+    return std::string("a JSON ") + value.type_name();
+}
+
+}  // namespace
+
+void PreferenceStore::WrongType(const std::string& key, const std::string& what) const {
+    if (!warned_.insert(key).second) return;
+    Log::Warning("PreferenceStore: \"" + key + "\" holds " + what + "; reading the default");
+}
+
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (it->is_number_unsigned()) {
         auto v = it->get<std::uint64_t>();
-        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v)
-                                                                                : defaultValue;
-    }
-    if (it->is_number_integer()) {
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+    } else if (it->is_number_integer()) {
         auto v = it->get<std::int64_t>();
-        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
-                   ? static_cast<int>(v)
-                   : defaultValue;
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return static_cast<int>(v);
+    } else {
+        WrongType(key, Kind(*it) + ", not an int");
+        return defaultValue;
     }
+    WrongType(key, "an integer outside the int range");
     return defaultValue;
 }
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_float()) return defaultValue;
+    if (it == values_.end()) return defaultValue;
+    if (!it->is_number_float()) {
+        WrongType(key, Kind(*it) + ", not a float");
+        return defaultValue;
+    }
     double v = it->get<double>();
     const double maxFloat = std::numeric_limits<float>::max();
     // FLT_MAX is written as 3.4028235e+38, a little above it; everything below the midpoint to the
     // next power of two still rounds to FLT_MAX.
-    if (!std::isfinite(v) || std::fabs(v) >= 0x1.ffffffp127) return defaultValue;
+    if (!std::isfinite(v) || std::fabs(v) >= 0x1.ffffffp127) {
+        WrongType(key, "a number outside the float range");
+        return defaultValue;
+    }
     if (std::fabs(v) > maxFloat) return static_cast<float>(std::copysign(maxFloat, v));
     return static_cast<float>(v);
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return defaultValue;
+    if (it == values_.end()) return defaultValue;
+    if (!it->is_string()) {
+        WrongType(key, Kind(*it) + ", not a string");
+        return defaultValue;
+    }
     return it->get<std::string>();
 }
 
@@ -202,6 +234,7 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->is_number_integer() && *it == next && saved_) return;
     values_[key] = std::move(next);
+    Forget(key);
     Changed();
 }
 
@@ -219,6 +252,7 @@ void PreferenceStore::SetFloat(const std::string& key, float value) {
         return;
     }
     values_[key] = std::move(next);
+    Forget(key);
     Changed();
 }
 
@@ -232,6 +266,7 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
     if (it != values_.end() && it->is_string() && it->get_ref<const std::string&>() == value && saved_)
         return;
     values_[key] = value;
+    Forget(key);
     Changed();
 }
 
@@ -240,6 +275,7 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
+    Forget(key);
     if (values_.erase(key) == 0 && saved_) return;
     Changed();
 }
@@ -247,6 +283,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 void PreferenceStore::DeleteAll() {
     if (values_.empty() && saved_) return;
     values_ = json::object();
+    warned_.clear();
     Changed();
 }
 
@@ -256,7 +293,8 @@ void PreferenceStore::Changed() {
 }
 
 bool PreferenceStore::Write() {
-    const std::string text = values_.dump(2) + "\n";
+    // Compact: indenting each level made a rewrite grow with the square of the nesting.
+    const std::string text = CompactJson(values_) + "\n";
     std::string temp = (folder_ / (std::string(kTempPrefix) + "XXXXXX")).string();
     int fd = mkstemp(temp.data());
     if (fd < 0) {

@@ -7,6 +7,7 @@
 
 #include "platform/http/HttpClient.h"
 #include "platform/interfaces/SystemShell.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "platform/storage/AppSettings.h"
 #include "shell/MessagePanel.h"
@@ -87,22 +88,24 @@ void RemoteConfigData::ApplyRemoteSettings(ConfigOrigin origin, const std::strin
         Log::Debug("RemoteConfigData: values from the cache or the defaults; nothing changes");
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(document, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning("RemoteConfigData: the fetched document is not a JSON object; ignored");
+    auto read = platform::ReadJson(document);
+    if (!read || !read->is_object()) {
+        Log::Warning("RemoteConfigData: the fetched document is " +
+                     (read ? std::string("not a JSON object") : read.error()) + "; ignored");
         return;
     }
+    const nlohmann::json& doc = *read;
     // "appVersionData" is JSON text; an object in its place is read the same way
     nlohmann::json versions = nlohmann::json::object();
     if (auto v = doc.find("appVersionData"); v != doc.end()) {
-        if (v->is_string())
-            versions = nlohmann::json::parse(v->get<std::string>(), nullptr, false);
-        else
-            versions = *v;
-        if (versions.is_discarded() || !versions.is_object()) {
-            Log::Warning("RemoteConfigData: \"appVersionData\" is not a JSON object; ignored");
+        auto parsed = v->is_string() ? platform::ReadJson(v->get_ref<const std::string&>())
+                                     : platform::Result<nlohmann::json>::Ok(*v);
+        if (!parsed || !parsed->is_object()) {
+            Log::Warning("RemoteConfigData: \"appVersionData\" is " +
+                         (parsed ? std::string("not a JSON object") : parsed.error()) + "; ignored");
             return;
         }
+        versions = std::move(*parsed);
     }
     bool test = false;
     if (auto w = doc.find("withdrawTest"); w != doc.end()) {

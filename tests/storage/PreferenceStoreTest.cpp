@@ -18,6 +18,7 @@
 
 #include "TempFolder.h"
 #include "platform/log/DebugLog.h"
+#include "tests/json/DeepJson.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopeningAndTheFileIsPlainJson) {
     EXPECT_TRUE(file["whole"].is_number_float());
     EXPECT_TRUE(file["player_number"].is_string());
     std::string text = ReadFile(File());
-    EXPECT_NE(text.find("\"volume\": 0.1,\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"whole\": 2.0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"volume\":0.1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"whole\":2.0}\n"), std::string::npos) << text;
 
     PreferenceStore again(folder.path());
     EXPECT_EQ(again.GetInt("Sound"), 1);
@@ -217,6 +218,97 @@ TEST_F(PreferenceStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         prefs.SetInt("a", 1);
         EXPECT_EQ(PreferenceStore(dir.path()).GetInt("a"), 1);
     }
+}
+
+// Preference values are flat: a file nested deeper than the store's small limit is damaged, and
+// moving it aside keeps the first write of every later start from working on it.
+TEST_F(PreferenceStoreTest, DeeplyNestedFileIsMovedAsideLikeAnyDamagedFile) {
+    constexpr std::size_t kLimit = PreferenceStore::kMaxFileDepth;
+    for (const auto& c : qirova::testsupport::DeepValues(kLimit - 1)) {  // inside the file's object
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path file = dir.path() / PreferenceStore::kFileName;
+        const std::string content = "{\"a\": 1, \"deep\": " + c.value + "}";
+        WriteFile(file, content);
+        DebugLog::Instance().Clear();
+        {
+            PreferenceStore prefs(dir.path());
+            auto aside = FilesStartingWith(dir.path(), "preferences.json.corrupt-");
+            if (c.tooDeep) {
+                EXPECT_FALSE(prefs.HasKey("a"));
+                EXPECT_EQ(aside.size(), 1u);
+                if (!aside.empty()) {
+                    EXPECT_EQ(ReadFile(aside[0]), content);
+                }
+                auto problems = Problems();
+                EXPECT_EQ(problems.size(), 1u);
+                if (!problems.empty()) {
+                    EXPECT_NE(problems[0].find("nested deeper than " + std::to_string(kLimit) + " levels"),
+                              std::string::npos)
+                        << problems[0];
+                }
+            } else {
+                EXPECT_EQ(prefs.GetInt("a"), 1);
+                EXPECT_TRUE(aside.empty());
+                EXPECT_TRUE(Problems().empty());
+            }
+            prefs.SetInt("b", 2);
+            EXPECT_TRUE(prefs.IsSaved());
+        }
+        PreferenceStore again(dir.path());
+        EXPECT_EQ(again.GetInt("b"), 2);
+        EXPECT_EQ(again.HasKey("deep"), !c.tooDeep);
+    }
+}
+
+// Indenting every level made a rewrite grow with the square of the nesting.
+TEST_F(PreferenceStoreTest, RewrittenFileIsCompactJson) {
+    const std::string deep = qirova::testsupport::NestedMixed(PreferenceStore::kMaxFileDepth - 1);
+    WriteFile(File(), "{\n  \"deep\": " + deep + ",\n  \"x\": 1\n}\n");
+    PreferenceStore prefs(folder.path());
+    prefs.SetInt("x", 2);
+    prefs.SetString("s", "a \"b\"");
+    EXPECT_EQ(ReadFile(File()), "{\"deep\":" + deep + ",\"s\":\"a \\\"b\\\"\",\"x\":2}\n");
+}
+
+TEST_F(PreferenceStoreTest, WrongTypeIsLoggedOncePerKeyWithItsKey) {
+    WriteFile(File(), R"({"s": "hidden-value-text", "f": 2.5, "i": 5, "big": 3000000000, "o": {"k": 1}})");
+    PreferenceStore prefs(folder.path());
+    ASSERT_TRUE(Problems().empty());
+    enum Getter { kInt, kFloat, kString };
+    struct Case {
+        Getter getter;
+        const char* key;
+        bool logs;
+    } cases[] = {
+        {kInt, "s", true},    {kInt, "s", false},  // once per key
+        {kFloat, "s", false}, {kString, "f", true},
+        {kFloat, "i", true},  {kInt, "i", false},  // the right type
+        {kInt, "big", true},                       // outside the int range
+        {kString, "o", true}, {kInt, "absent", false},
+    };
+    const char* const names[] = {"GetInt", "GetFloat", "GetString"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(names[c.getter]) + "(\"" + c.key + "\")");
+        DebugLog::Instance().Clear();
+        if (c.getter == kInt) prefs.GetInt(c.key);
+        if (c.getter == kFloat) prefs.GetFloat(c.key);
+        if (c.getter == kString) prefs.GetString(c.key);
+        auto problems = Problems();
+        if (!c.logs) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        EXPECT_EQ(problems.size(), 1u);
+        if (problems.empty()) continue;
+        EXPECT_NE(problems[0].find(std::string("\"") + c.key + "\""), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find("hidden-value-text"), std::string::npos) << "the value is not logged";
+    }
+    // a new value of the key is a new occasion
+    prefs.SetString("s", "again");
+    DebugLog::Instance().Clear();
+    prefs.GetInt("s");
+    EXPECT_EQ(Problems().size(), 1u);
 }
 
 TEST_F(PreferenceStoreTest, EachCorruptFileGetsItsOwnName) {
