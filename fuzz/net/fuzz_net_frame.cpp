@@ -68,10 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++delivered;
     });
     net::Socket& other = client.GetSocket("/a");
-    client.Root().Emit("q", 1, [&](const std::string& args) {
-        if (!nlohmann::json::accept(args)) std::abort();
-    });
-    other.Emit("q", 2, [](const std::string&) {});
+    // Each acknowledgement runs exactly once, an answer always being JSON.
+    int calls[3] = {0, 0, 0};
+    auto ack = [&calls](int i) {
+        return [&calls, i](const net::AckReply& reply) {
+            if (++calls[i] > 1) std::abort();
+            if (reply.Answered() && !nlohmann::json::accept(reply.args)) std::abort();
+        };
+    };
+    client.Root().Emit("q", 1, ack(0));
+    other.Emit("q", 2, ack(1));
+    net::EmitOptions soon;
+    soon.answerTimeoutSeconds = 0.5;
+    client.Root().Emit("q", 3, ack(2), soon);
 
     auto feed = [&](std::string_view frame) {
         if (!factory->wires.empty() && factory->wires.back().alive)
@@ -97,5 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         feed(R"(42["e",1])");
         if (delivered != before + 1) std::abort();
     }
+    client.Close();
+    for (int n : calls)
+        if (n != 1) std::abort();
     return 0;
 }

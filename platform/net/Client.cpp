@@ -54,6 +54,27 @@ std::string NormalizeNamespace(const std::string& nsp) {
     return nsp.front() == '/' ? nsp : "/" + nsp;
 }
 
+const char* Describe(AckFailure failure) {
+    switch (failure) {
+        case AckFailure::None:
+            return "";
+        case AckFailure::NoSocket:
+            return "no socket";
+        case AckFailure::Closed:
+            return "connection closed";
+        case AckFailure::ConnectionLost:
+            return "connection lost";
+        case AckFailure::TimedOut:
+            return "timed out";
+    }
+    return "unknown failure";
+}
+
+// Runs failed acknowledgements without touching the client, which a callback may close or reopen.
+void Client::RunFailures(std::vector<FailedAck> failed) {
+    for (FailedAck& f : failed) f.callback(AckReply{{}, f.failure});
+}
+
 class Client::NamespaceSocket final : public Socket {
 public:
     NamespaceSocket(Client& client, std::string nsp) : client_(client), nsp_(std::move(nsp)) {}
@@ -76,17 +97,23 @@ public:
         if (list.empty()) handlers_.erase(it);
     }
 
-    void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack) override {
+    void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack,
+              EmitOptions options) override {
         std::optional<std::uint64_t> id;
         if (ack) {
             id = nextAckId_++;
-            acks_[*id] = std::move(ack);
+            const double deadline = options.answerTimeoutSeconds > 0
+                                        ? client_.Now() + options.answerTimeoutSeconds
+                                        : std::numeric_limits<double>::infinity();
+            acks_.emplace(*id, PendingAck{std::move(ack), event, deadline, false});
         }
-        std::string frame = wire::EncodeEvent(nsp_, id, event, arg);
-        if (connected_ && sendBuffer_.empty() && client_.CanSend())
-            client_.SendFrame(std::move(frame));
-        else
-            sendBuffer_.push_back({std::move(frame), id});
+        if (connected_ && sendBuffer_.empty() && client_.CanSend()) {
+            if (!options.beforeSend) return Send(event, arg, id);
+            nlohmann::ordered_json payload = arg;
+            options.beforeSend(payload);
+            return Send(event, payload, id);
+        }
+        sendBuffer_.push_back({event, arg, id, std::move(options.beforeSend)});
     }
 
     // Runs the handlers of `event`; false when one of them closed the connection.
@@ -104,31 +131,76 @@ public:
 
     void Flush() {
         while (!sendBuffer_.empty() && client_.CanSend()) {
-            client_.SendFrame(std::move(sendBuffer_.front().frame));
+            Waiting packet = std::move(sendBuffer_.front());
             sendBuffer_.pop_front();
+            if (packet.beforeSend) packet.beforeSend(packet.arg);
+            Send(packet.event, packet.arg, packet.id);
         }
     }
 
-    // Packets already on the wire will never be answered on a new session; buffered ones keep theirs.
-    void DropSentAcks() {
-        for (auto it = acks_.begin(); it != acks_.end();) {
-            const std::uint64_t id = it->first;
-            const bool buffered = std::any_of(sendBuffer_.begin(), sendBuffer_.end(),
-                                              [id](const Pending& p) { return p.id == id; });
-            it = buffered ? std::next(it) : acks_.erase(it);
-        }
-    }
-
-    void ResetSession() {
+    // The namespace's session ended with the connection or by the server: packets already on the
+    // wire will never be answered; waiting ones keep their acknowledgements for the next session.
+    void ResetSession(std::vector<FailedAck>& failed) {
         connected_ = false;
         connectSent_ = false;
-        DropSentAcks();
+        timedOut_.clear();
+        TakeAcks(AckFailure::ConnectionLost, false, failed);
     }
 
-    struct Pending {
-        std::string frame;
-        std::optional<std::uint64_t> id;
+    // Close(): every acknowledgement fails and nothing waits any more. Returns the packets dropped.
+    std::size_t CloseSession(std::vector<FailedAck>& failed) {
+        connected_ = false;
+        connectSent_ = false;
+        timedOut_.clear();
+        TakeAcks(AckFailure::Closed, true, failed);
+        const std::size_t dropped = sendBuffer_.size();
+        sendBuffer_.clear();
+        return dropped;
+    }
+
+    // Moves the acknowledgements due by `now` to `failed`; a waiting packet among them is never sent.
+    void TakeExpired(double now, std::vector<FailedAck>& failed) {
+        for (auto it = acks_.begin(); it != acks_.end();) {
+            if (it->second.deadline > now) {
+                ++it;
+                continue;
+            }
+            const std::uint64_t id = it->first;
+            client_.Log("socket.io: no answer to \"" + it->second.event + "\" in time" +
+                        (it->second.sent ? "" : "; it was never sent and will not be"));
+            if (it->second.sent) {
+                if (timedOut_.size() >= kMaxTimedOut) timedOut_.erase(timedOut_.begin());
+                timedOut_[id] = it->second.event;
+            } else {
+                sendBuffer_.erase(std::remove_if(sendBuffer_.begin(), sendBuffer_.end(),
+                                                 [id](const Waiting& w) { return w.id == id; }),
+                                  sendBuffer_.end());
+            }
+            failed.push_back({std::move(it->second.callback), AckFailure::TimedOut});
+            it = acks_.erase(it);
+        }
+    }
+
+    double EarliestDeadline() const {
+        double earliest = std::numeric_limits<double>::infinity();
+        for (const auto& [id, ack] : acks_) earliest = std::min(earliest, ack.deadline);
+        return earliest;
+    }
+
+    struct PendingAck {
+        AckCallback callback;
+        std::string event;  // for log lines
+        double deadline;    // infinity without a time-out
+        bool sent;          // the packet is on the wire of the current session
     };
+    struct Waiting {
+        std::string event;
+        nlohmann::ordered_json arg;
+        std::optional<std::uint64_t> id;
+        std::function<void(nlohmann::ordered_json&)> beforeSend;
+    };
+    // Remembered so a late answer gets its own log line; ids never repeat on one connection.
+    static constexpr std::size_t kMaxTimedOut = 256;
 
     Client& client_;
     std::string nsp_;
@@ -136,9 +208,30 @@ public:
     bool wanted_ = true;  // asked for and not refused or kicked since
     bool connectSent_ = false;
     std::uint64_t nextAckId_ = 0;
-    std::map<std::uint64_t, AckCallback> acks_;
-    std::deque<Pending> sendBuffer_;
+    std::map<std::uint64_t, PendingAck> acks_;
+    std::map<std::uint64_t, std::string> timedOut_;  // id -> event, sent on this session
+    std::deque<Waiting> sendBuffer_;
     std::map<std::string, std::vector<std::pair<HandlerId, Handler>>> handlers_;
+
+private:
+    void Send(const std::string& event, const nlohmann::ordered_json& arg, std::optional<std::uint64_t> id) {
+        if (id) {
+            auto it = acks_.find(*id);
+            if (it != acks_.end()) it->second.sent = true;
+        }
+        client_.SendFrame(wire::EncodeEvent(nsp_, id, event, arg));
+    }
+
+    void TakeAcks(AckFailure failure, bool withWaiting, std::vector<FailedAck>& failed) {
+        for (auto it = acks_.begin(); it != acks_.end();) {
+            if (!withWaiting && !it->second.sent) {
+                ++it;
+                continue;
+            }
+            failed.push_back({std::move(it->second.callback), failure});
+            it = acks_.erase(it);
+        }
+    }
 };
 
 Client::Client(std::string url, Options options, std::unique_ptr<TransportFactory> factory)
@@ -156,6 +249,9 @@ Client::Client(std::string url, Options options, std::unique_ptr<TransportFactor
 
 Client::~Client() {
     Close();
+    // A Closed callback may have emitted again; those can never leave either.
+    for (int round = 0; round < 4 && HasPendingAcks(); ++round) Close();
+    if (HasPendingAcks()) Log("socket.io: acknowledgements emitted while closing dropped");
     transport_.reset();
     factory_.reset();
 }
@@ -202,7 +298,17 @@ void Client::Close() {
         transport_.reset();
     }
     state_ = State::Idle;
-    for (auto& s : sockets_) s->ResetSession();
+    std::vector<FailedAck> failed;
+    std::size_t dropped = 0;
+    for (auto& s : sockets_) dropped += s->CloseSession(failed);
+    if (dropped > 0) Log("socket.io: closed with " + std::to_string(dropped) + " packets unsent; dropped");
+    RunFailures(std::move(failed));
+}
+
+bool Client::HasPendingAcks() const {
+    for (const auto& s : sockets_)
+        if (!s->acks_.empty()) return true;
+    return false;
 }
 
 void Client::Poll(double maxWaitSeconds) {
@@ -231,20 +337,38 @@ void Client::StartAttempt() {
 
 double Client::SecondsToNextTimer() const {
     const double now = Now();
+    double next = std::numeric_limits<double>::infinity();
     switch (state_) {
         case State::WaitingToReconnect:
-            return reconnectDue_ - now;
+            next = reconnectDue_;
+            break;
         case State::Opening:
-            if (options_.timeoutMs <= 0) return std::numeric_limits<double>::infinity();
-            return attemptStarted_ + options_.timeoutMs / 1000.0 - now;
+            if (options_.timeoutMs > 0) next = attemptStarted_ + options_.timeoutMs / 1000.0;
+            break;
         case State::Open:
-            return pingDeadline_ - now;
+            next = pingDeadline_;
+            break;
         default:
-            return std::numeric_limits<double>::infinity();
+            break;
     }
+    for (const auto& s : sockets_) next = std::min(next, s->EarliestDeadline());
+    return next - now;
 }
 
 void Client::CheckTimers() {
+    // The session first: after a long suspension the loss explains a missing answer better.
+    CheckSessionTimers();
+    ExpireAcks();
+}
+
+void Client::ExpireAcks() {
+    const double now = Now();
+    std::vector<FailedAck> failed;
+    for (auto& s : sockets_) s->TakeExpired(now, failed);
+    RunFailures(std::move(failed));
+}
+
+void Client::CheckSessionTimers() {
     const double now = Now();
     if (state_ == State::WaitingToReconnect && now >= reconnectDue_) {
         state_ = State::Idle;
@@ -339,13 +463,15 @@ void Client::OnPacket(wire::SioPacket& packet) {
             Log("socket.io: the server refused namespace " + socket->nsp_);
             socket->Deliver(events::kConnectError, "[\"connect_error\"," + packet.data + "]");
             return;
-        case wire::SioType::Disconnect:
+        case wire::SioType::Disconnect: {
             if (!socket->connected_) return Drop("disconnect of a namespace not joined", size);
             socket->wanted_ = false;
-            socket->ResetSession();
+            std::vector<FailedAck> failed;
+            socket->ResetSession(failed);
             Log("socket.io: the server left namespace " + socket->nsp_);
             socket->Deliver(events::kDisconnect, "[\"disconnect\",\"io server disconnect\"]");
-            return;
+            return RunFailures(std::move(failed));
+        }
         case wire::SioType::Event:
             if (!socket->connected_) return Drop("event on a namespace not joined", size);
             if (IsReservedEvent(packet.eventName)) return Drop("reserved event name", size);
@@ -353,10 +479,16 @@ void Client::OnPacket(wire::SioPacket& packet) {
             return;
         case wire::SioType::Ack: {
             auto it = socket->acks_.find(*packet.id);
-            if (it == socket->acks_.end()) return Drop("acknowledgement with an unknown id", size);
-            AckCallback ack = std::move(it->second);
+            if (it == socket->acks_.end()) {
+                auto late = socket->timedOut_.find(*packet.id);
+                if (late == socket->timedOut_.end()) return Drop("acknowledgement with an unknown id", size);
+                const std::string what = "late answer to \"" + late->second + "\", which timed out";
+                socket->timedOut_.erase(late);
+                return Drop(what.c_str(), size);
+            }
+            AckCallback ack = std::move(it->second.callback);
             socket->acks_.erase(it);
-            ack(packet.data);
+            ack(AckReply{std::move(packet.data), AckFailure::None});
             return;
         }
         default:
@@ -398,15 +530,23 @@ void Client::Lost(const std::string& reason) {
     state_ = State::Idle;
     backoff_.Reset();
     std::vector<NamespaceSocket*> wereConnected;
+    std::vector<FailedAck> failed;
     for (auto& s : sockets_) {
         if (s->connected_) wereConnected.push_back(s.get());
-        s->ResetSession();
+        s->ResetSession(failed);
     }
     Log("socket.io: disconnected (" + reason + ")");
+    if (!failed.empty())
+        Log("socket.io: " + std::to_string(failed.size()) + " requests on the wire will not be answered");
     const std::string packet = "[\"disconnect\"," + Quoted(reason) + "]";
+    bool closed = false;
     for (NamespaceSocket* s : wereConnected)
-        if (!s->Deliver(events::kDisconnect, packet)) return;
-    if (options_.reconnection && !skipReconnect_) Reconnect();
+        if (!s->Deliver(events::kDisconnect, packet)) {
+            closed = true;
+            break;
+        }
+    if (!closed && options_.reconnection && !skipReconnect_) Reconnect();
+    RunFailures(std::move(failed));
 }
 
 void Client::Reconnect() {

@@ -33,9 +33,18 @@ public:
 private:
     class NamespaceSocket;
     enum class State { Idle, WaitingToReconnect, Opening, Open };
+    struct FailedAck {
+        AckCallback callback;
+        AckFailure failure;
+    };
 
+    // Static: a callback may close or reopen the client while the rest wait their turn.
+    static void RunFailures(std::vector<FailedAck> failed);
+    bool HasPendingAcks() const;
     void StartAttempt();
     void CheckTimers();
+    void CheckSessionTimers();
+    void ExpireAcks();
     double SecondsToNextTimer() const;
     void OnTransportOpen(std::uint64_t attempt);
     void OnText(std::uint64_t attempt, std::string_view text);

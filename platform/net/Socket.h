@@ -13,9 +13,40 @@ namespace net {
 
 // Receives a packet as JSON array text: ["event",arg...] for a broadcast or a session event.
 using Handler = std::function<void(const std::string& packet)>;
-// Receives the acknowledgement's arguments as JSON array text, e.g. [{"status":"success"}] or [null].
-using AckCallback = std::function<void(const std::string& args)>;
 using HandlerId = std::uint64_t;
+
+// Why an acknowledgement callback ran without the server's answer.
+enum class AckFailure {
+    None,
+    NoSocket,        // nothing to send on (set by the layer above the connection)
+    Closed,          // Close() or the destructor ended the session with the request still pending
+    ConnectionLost,  // the request was on the wire when the connection (or its namespace) went away
+    TimedOut,        // no answer within EmitOptions::answerTimeoutSeconds
+};
+// "no socket", "connection closed", "connection lost", "timed out"; "" for None.
+const char* Describe(AckFailure failure);
+
+// What an acknowledgement callback receives: the answer, or why there is none.
+struct AckReply {
+    std::string
+        args;  // the answer's arguments as JSON array text, e.g. [{"status":"success"}]; empty on a failure
+    AckFailure failure = AckFailure::None;
+    bool Answered() const { return failure == AckFailure::None; }
+    // Lets callbacks that only read the answer text take a const std::string&.
+    operator const std::string&() const { return args; }
+};
+// Runs exactly once per emit that has one: with the answer or with a failure.
+using AckCallback = std::function<void(const AckReply&)>;
+
+struct EmitOptions {
+    // > 0: without an answer this many seconds after Emit(), the callback runs with TimedOut; a
+    // buffered packet is then never sent, and a late answer is dropped with a log line.
+    double answerTimeoutSeconds = 0;
+    // Runs on the payload when the packet actually leaves: at Emit() when connected, otherwise when
+    // the buffer is flushed, so a stamp (a token, a time) is as fresh as the packet. It must not call
+    // into the connection.
+    std::function<void(nlohmann::ordered_json&)> beforeSend;
+};
 
 // Session events, delivered through Socket::On like broadcasts (on the root socket unless noted).
 namespace events {
@@ -45,13 +76,22 @@ public:
     virtual void Off(const std::string& event, HandlerId id) = 0;
 
     // Sends ["event",arg]; while the namespace is not connected the packet waits and goes out, in
-    // order, once it is. An empty ack sends no acknowledgement id.
-    virtual void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack = {}) = 0;
+    // order, once it is. An empty ack sends no acknowledgement id. A waiting packet keeps its
+    // acknowledgement across reconnections; one already sent when the connection drops fails with
+    // ConnectionLost. The callback never runs inside Emit() itself.
+    virtual void Emit(const std::string& event, const nlohmann::ordered_json& arg, AckCallback ack = {},
+                      EmitOptions options = {}) = 0;
 };
 
 // The one socket.io connection with its namespaces. Every handler and acknowledgement runs inside
-// Poll() on the caller's thread. Close() may be called from a handler; destroying the connection
-// must happen outside its own callbacks.
+// Poll() on the caller's thread, except the failures that Close() and the destructor report.
+// Close() may be called from a handler or an acknowledgement; destroying the connection must
+// happen outside its own callbacks.
+//
+// Failed acknowledgements run after the connection's state is consistent, synchronously and in
+// emit order: ConnectionLost ones at the end of the loss (after the "disconnect" handlers and
+// after the reconnection is scheduled), Closed ones at the end of Close(), TimedOut ones inside
+// Poll(). An acknowledgement that has run is forgotten: a later answer to it is dropped.
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -64,7 +104,8 @@ public:
     // Starts connecting (done by the constructor when autoConnect is set). After Close() it
     // starts again with every namespace that had been asked for.
     virtual void Open() = 0;
-    // Stops everything; no handler or acknowledgement runs afterwards.
+    // Stops everything: every pending acknowledgement (waiting or sent) runs with Closed before it
+    // returns, waiting packets are dropped, and no handler or answer runs afterwards.
     virtual void Close() = 0;
     // Runs due network completions and timers on the calling thread. With maxWaitSeconds > 0 it
     // first waits up to that long for something to happen.

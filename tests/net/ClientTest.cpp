@@ -6,6 +6,9 @@
 #include <deque>
 
 namespace net {
+void PrintTo(AckFailure f, std::ostream* os) {
+    *os << (f == AckFailure::None ? "none" : Describe(f));
+}
 namespace {
 
 // One scripted WebSocket: what the client sent, and whether the client dropped it.
@@ -228,15 +231,19 @@ TEST_F(ClientTest, AckIdsAreCountedPerSocket) {
     EXPECT_EQ(LogsContaining("unknown id"), 1u);
 }
 
-TEST_F(ClientTest, DisconnectDropsAcksOfSentPacketsAndKeepsBufferedOnes) {
+TEST_F(ClientTest, DisconnectFailsAcksOfSentPacketsAndKeepsBufferedOnes) {
     Connect(BaseOptions());
     Socket& root = client->Root();
     std::vector<std::string> got;
-    root.Emit("sent", 1, [&](const std::string& a) { got.push_back("sent " + a); });
+    root.Emit("sent", 1, [&](const AckReply& a) {
+        got.push_back("sent " + (a.Answered() ? a.args : Describe(a.failure)) + " after " + events.back());
+    });
     factory->ServerClose();
     client->Poll();
     EXPECT_EQ(events.back(), R"(/ ["disconnect","transport close"])");
     EXPECT_FALSE(root.IsConnected());
+    EXPECT_EQ(got,
+              (std::vector<std::string>{R"(sent connection lost after / ["disconnect","transport close"])"}));
     root.Emit("later", 2, [&](const std::string& a) { got.push_back("later " + a); });
 
     Advance(1.25);
@@ -246,7 +253,10 @@ TEST_F(ClientTest, DisconnectDropsAcksOfSentPacketsAndKeepsBufferedOnes) {
     EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", R"(421["later",2])"}));
     Server(R"(430["stale"])");
     Server(R"(431["fresh"])");
-    EXPECT_EQ(got, (std::vector<std::string>{R"(later ["fresh"])"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{R"(sent connection lost after / ["disconnect","transport close"])",
+                                        R"(later ["fresh"])"}));
+    EXPECT_EQ(LogsContaining("unknown id"), 1u);
 }
 
 TEST_F(ClientTest, HeartbeatAnswersPingsAndOnlyPingsKeepItAlive) {
@@ -481,7 +491,8 @@ TEST_F(ClientTest, EngineCloseFromTheServerReconnects) {
     EXPECT_EQ(factory->links.size(), 2u);
 }
 
-// Close() at each moment: nothing runs afterwards, no new connection, nothing leaks.
+// Close() at each moment: the pending acknowledgement fails with Closed inside Close(); nothing
+// runs afterwards, no new connection, nothing leaks.
 TEST_F(ClientTest, CloseIsSilentAtAnyMoment) {
     enum Moment {
         kOpening,
@@ -501,8 +512,8 @@ TEST_F(ClientTest, CloseIsSilentAtAnyMoment) {
             client->Root().On("disconnect", [this](const std::string&) { client->Close(); });
         if (moment == kInsideAttemptHandler)
             client->Root().On("reconnect_attempt", [this](const std::string&) { client->Close(); });
-        std::vector<std::string> acks;
-        client->Root().Emit("q", 1, [&](const std::string& a) { acks.push_back(a); });
+        std::vector<AckFailure> acks;
+        client->Root().Emit("q", 1, [&](const AckReply& a) { acks.push_back(a.failure); });
         if (moment != kOpening) Handshake();
         if (moment >= kOpen) Server("40{\"sid\":\"r\"}");
         if (moment >= kWaitingToReconnect) {
@@ -515,13 +526,16 @@ TEST_F(ClientTest, CloseIsSilentAtAnyMoment) {
         factory->Text(R"(430["late"])");
         factory->Text(R"(42["connect"])");
         client->Close();
+        // Once the request was on the wire of a lost session, the loss has already answered it.
+        EXPECT_EQ(acks, (std::vector<AckFailure>{moment >= kWaitingToReconnect ? AckFailure::ConnectionLost
+                                                                               : AckFailure::Closed}));
         EXPECT_TRUE(factory->Last().destroyed);
         EXPECT_EQ(factory->Last().closedGracefully, moment == kHandshaking || moment == kOpen);
         Advance(100);
         Advance(100);
         EXPECT_EQ(factory->links.size(), links);
         EXPECT_EQ(events.size(), seen);
-        EXPECT_TRUE(acks.empty());
+        EXPECT_EQ(acks.size(), 1u);
         client.reset();
     }
 }
