@@ -171,7 +171,8 @@ net::Options Lobby::ConnectionOptions() {
     o.reconnectionDelayMs = 60000;
     o.timeoutMs = 5000;
     o.autoConnect = true;
-    // the maximum delay and the randomisation factor stay at the library's defaults
+    // the maximum delay and the randomisation factor stay at the library's defaults; every delay
+    // is beyond the maximum, so the back-off spreads them over 2.5-5 s rather than all being 5 s
     o.reconnectionDelayMaxMs = 5000;
     o.randomizationFactor = 0.5;
     o.log = [](const std::string& line) { Log::Debug(line); };

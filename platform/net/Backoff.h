@@ -1,5 +1,6 @@
 #pragma once
-// Reconnection delays computed exactly as the reference JavaScript client computes them.
+// Reconnection delays computed as the reference JavaScript client computes them, except beyond
+// the cap, where they are spread below it instead of all being the cap.
 #include <functional>
 
 namespace net {
@@ -10,7 +11,8 @@ public:
     Backoff(double minMs, double maxMs, double jitter, std::function<double()> random);
 
     // The next delay in whole milliseconds: min * 2^attempts, moved up or down by a random
-    // fraction (at most `jitter`) of itself, then capped at max; counts one attempt.
+    // fraction r * jitter of itself; beyond max it becomes max * (1 - r * jitter), the same draw
+    // r. Counts one attempt.
     int Duration();
     void Reset() { attempts_ = 0; }
     int Attempts() const { return attempts_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <utility>
@@ -36,6 +37,12 @@ bool IsReservedEvent(const std::string& name) {
 
 std::string Quoted(const std::string& s) {
     return nlohmann::json(s).dump();
+}
+
+std::string MsText(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", ms);
+    return text;
 }
 
 std::string MessagePacket(const char* event, const std::string& why) {
@@ -425,6 +432,15 @@ void Client::OnText(std::uint64_t attempt, std::string_view text) {
 void Client::OnHandshake(const std::string& json) {
     wire::Handshake handshake;
     if (!wire::DecodeHandshake(json, handshake)) return Drop("bad handshake", json.size() + 1);
+    // A server that announces an endless heartbeat and then goes silent would never be noticed.
+    const double interval = std::clamp(handshake.pingIntervalMs, kMinPingMs, kMaxPingMs);
+    const double timeout = std::clamp(handshake.pingTimeoutMs, kMinPingMs, kMaxPingMs);
+    if (interval != handshake.pingIntervalMs || timeout != handshake.pingTimeoutMs)
+        Log("socket.io: the server's heartbeat (interval " + MsText(handshake.pingIntervalMs) +
+            " ms, timeout " + MsText(handshake.pingTimeoutMs) + " ms) is out of bounds; using " +
+            MsText(interval) + " and " + MsText(timeout) + " ms");
+    handshake.pingIntervalMs = interval;
+    handshake.pingTimeoutMs = timeout;
     state_ = State::Open;
     pingWindowMs_ = handshake.pingIntervalMs + handshake.pingTimeoutMs;
     pingDeadline_ = Now() + pingWindowMs_ / 1000.0;

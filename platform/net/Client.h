@@ -30,6 +30,11 @@ public:
     bool IsOpen() const override { return state_ == State::Open; }
     const std::string& Url() const override { return urlText_; }
 
+    // The server's announced heartbeat interval and time-out are each held to these bounds, so a
+    // silent server is noticed within a minute, and a zero does not drop the connection at once.
+    static constexpr double kMinPingMs = 100;
+    static constexpr double kMaxPingMs = 30000;
+
 private:
     class NamespaceSocket;
     enum class State { Idle, WaitingToReconnect, Opening, Open };

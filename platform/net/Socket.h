@@ -28,8 +28,8 @@ const char* Describe(AckFailure failure);
 
 // What an acknowledgement callback receives: the answer, or why there is none.
 struct AckReply {
-    std::string
-        args;  // the answer's arguments as JSON array text, e.g. [{"status":"success"}]; empty on a failure
+    // The answer's arguments as JSON array text, e.g. [{"status":"success"}]; empty on a failure.
+    std::string args;
     AckFailure failure = AckFailure::None;
     bool Answered() const { return failure == AckFailure::None; }
     // Lets callbacks that only read the answer text take a const std::string&.
@@ -88,10 +88,12 @@ public:
 // Close() may be called from a handler or an acknowledgement; destroying the connection must
 // happen outside its own callbacks.
 //
-// Failed acknowledgements run after the connection's state is consistent, synchronously and in
-// emit order: ConnectionLost ones at the end of the loss (after the "disconnect" handlers and
-// after the reconnection is scheduled), Closed ones at the end of Close(), TimedOut ones inside
-// Poll(). An acknowledgement that has run is forgotten: a later answer to it is dropped.
+// Failed acknowledgements run once the connection's state is consistent, synchronously, each
+// batch in emit order within a namespace: ConnectionLost ones at the end of the loss (after the
+// "disconnect" handlers and after the reconnection is scheduled; a handler that closes the
+// connection has its Closed ones run first), Closed ones at the end of Close(), TimedOut ones
+// inside Poll(). An acknowledgement that has run is forgotten: a later answer to it is dropped
+// with a log line.
 class Connection {
 public:
     virtual ~Connection() = default;

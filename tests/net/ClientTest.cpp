@@ -39,7 +39,8 @@ public:
         links.push_back(link);
         return std::make_unique<ScriptedHandle>(link);
     }
-    void Poll(double) override {
+    void Poll(double maxWaitSeconds) override {
+        lastWait = maxWaitSeconds;
         auto pending = std::move(queue_);
         queue_.clear();
         for (auto& [link, action] : pending)
@@ -64,6 +65,7 @@ public:
     }
 
     std::vector<std::shared_ptr<Link>> links;
+    double lastWait = -1;
 
 private:
     std::deque<std::pair<std::shared_ptr<Link>, std::function<void(Link&)>>> queue_;
@@ -115,6 +117,13 @@ protected:
         Server("40{\"sid\":\"r\"}");
         ASSERT_TRUE(client->Root().IsConnected());
     }
+    // An acknowledgement that notes "tag answer" or "tag (failure)" in `acks`.
+    AckCallback Keep(std::string tag) {
+        return [this, tag](const AckReply& r) {
+            acks.push_back(tag + " " +
+                           (r.Answered() ? r.args : "(" + std::string(Describe(r.failure)) + ")"));
+        };
+    }
     std::size_t LogsContaining(const std::string& part) const {
         std::size_t n = 0;
         for (const auto& l : logs) n += l.find(part) != std::string::npos;
@@ -124,6 +133,7 @@ protected:
     double now = 1000;
     std::vector<std::string> logs;
     std::vector<std::string> events;
+    std::vector<std::string> acks;
     ScriptedFactory* factory = nullptr;
     std::unique_ptr<Client> client;
 };
@@ -281,6 +291,39 @@ TEST_F(ClientTest, HeartbeatAnswersPingsAndOnlyPingsKeepItAlive) {
     EXPECT_EQ(events.back(), R"(/ ["disconnect","ping timeout"])");
     EXPECT_TRUE(factory->links[0]->destroyed);
     EXPECT_EQ(LogsContaining("no ping"), 1u);
+}
+
+// The announced heartbeat is held to [0.1 s, 30 s] each, so a server that announces an endless
+// one and falls silent is noticed within a minute, and one that announces none does not make the
+// connection drop at once.
+TEST_F(ClientTest, AnnouncedHeartbeatIsHeldToSaneBounds) {
+    struct Case {
+        int intervalMs, timeoutMs;
+        double stillUpAt, lostBy;  // seconds of silence after the handshake
+        bool clamped;
+    };
+    const Case cases[] = {
+        {2000000000, 2000000000, 59.9, 60.01, true},
+        {1000000000, 20000, 49.9, 50.01, true},
+        {0, 0, 0.19, 0.21, true},
+        {25000, 20000, 44.9, 45.01, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.intervalMs) + "/" + std::to_string(c.timeoutMs));
+        logs.clear();
+        Make(BaseOptions());
+        Handshake(c.intervalMs, c.timeoutMs);
+        Server("40{\"sid\":\"r\"}");
+        const double start = now;
+        EXPECT_EQ(LogsContaining("heartbeat"), c.clamped ? 1u : 0u);
+        now = start + c.stillUpAt;
+        client->Poll();
+        EXPECT_TRUE(client->Root().IsConnected());
+        now = start + c.lostBy;
+        client->Poll();
+        EXPECT_FALSE(client->Root().IsConnected());
+        EXPECT_EQ(LogsContaining("no ping"), 1u);
+    }
 }
 
 TEST_F(ClientTest, SuspendedProcessNoticesTheMissedHeartbeatFirst) {
@@ -477,10 +520,15 @@ TEST_F(ClientTest, ServerLeavingANamespaceDisconnectsOnlyThatSocket) {
     Socket& computer = client->GetSocket("computer");
     Record(computer);
     Server("40/computer,{\"sid\":\"c\"}");
+    computer.Emit("c", 1, Keep("computer"));
+    client->Root().Emit("r", 2, Keep("root"));
     Server("41/computer,");
     EXPECT_EQ(events.back(), R"(/computer ["disconnect","io server disconnect"])");
     EXPECT_FALSE(computer.IsConnected());
     EXPECT_TRUE(client->Root().IsConnected());
+    EXPECT_EQ(acks, (std::vector<std::string>{"computer (connection lost)"}));
+    Server(R"(430["ok"])");
+    EXPECT_EQ(acks.back(), R"(root ["ok"])");
 }
 
 TEST_F(ClientTest, EngineCloseFromTheServerReconnects) {
@@ -557,6 +605,152 @@ TEST_F(ClientTest, BadAddressFailsLikeAnyOtherAttempt) {
     client->Poll();
     EXPECT_EQ(events.back(), R"(/ ["connect_error",{"message":"bad address"}])");
     EXPECT_TRUE(factory->links.empty());
+}
+
+// Close() and the destructor answer every pending acknowledgement, sent or waiting, with Closed,
+// once, before they return; waiting packets never leave afterwards.
+TEST_F(ClientTest, EndingTheSessionFailsEveryPendingAckOnce) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "close");
+        acks.clear();
+        Connect(BaseOptions());
+        Socket& game = client->GetSocket("game");  // asked for, not joined yet
+        client->Root().Emit("onWire", 1, Keep("onWire"));
+        game.Emit("waiting", 2, Keep("waiting"));
+        game.Emit("noAck", 3);
+        factory->Text(R"(430["late"])");
+        if (destroy) {
+            client.reset();
+        } else {
+            client->Close();
+        }
+        EXPECT_EQ(acks,
+                  (std::vector<std::string>{"onWire (connection closed)", "waiting (connection closed)"}));
+        if (destroy) continue;
+        EXPECT_EQ(LogsContaining("2 packets unsent"), 1u);
+
+        client->Open();
+        Handshake();
+        Server("40{\"sid\":\"r2\"}");
+        Server("40/game,{\"sid\":\"g\"}");
+        EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", "40/game,"}));
+        Server(R"(430["late"])");
+        EXPECT_EQ(acks.size(), 2u);
+    }
+}
+
+// A failure callback may close the client, emit again or do both; every callback still runs
+// exactly once and nothing runs after Close().
+TEST_F(ClientTest, FailureCallbacksMayCloseOrEmitAgain) {
+    Connect(BaseOptions());
+    Socket& root = client->Root();
+    root.Emit("first", 1, [this](const AckReply& r) {
+        acks.push_back(std::string("first ") + Describe(r.failure));
+        client->Close();
+    });
+    root.Emit("second", 2, Keep("second"));
+    factory->ServerClose();
+    client->Poll();
+    EXPECT_EQ(acks, (std::vector<std::string>{"first connection lost", "second (connection lost)"}));
+    EXPECT_EQ(events.back(), R"(/ ["disconnect","transport close"])");
+    Advance(100);
+    EXPECT_EQ(factory->links.size(), 1u) << "closed from the callback: no reconnection";
+
+    // A Closed callback that asks again: the new request waits for the next Open().
+    acks.clear();
+    client->Open();
+    Handshake();
+    Server("40{\"sid\":\"r2\"}");
+    root.Emit("ask", 3, [this](const AckReply& r) {
+        acks.push_back(std::string("ask ") + Describe(r.failure));
+        client->Root().Emit("askAgain", 4, Keep("askAgain"));
+    });
+    client->Close();
+    EXPECT_EQ(acks, (std::vector<std::string>{"ask connection closed"}));
+    client->Open();
+    Handshake();
+    Server("40{\"sid\":\"r3\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(423["askAgain",4])");
+    Server(R"(433["yes"])");
+    EXPECT_EQ(acks.back(), R"(askAgain ["yes"])");
+
+    // Destroyed while a Closed callback keeps asking: the new ones fail too, and it ends.
+    int rounds = 0;
+    Socket* alive = &root;  // unique_ptr::reset() empties `client` before the destructor runs
+    std::function<void(const AckReply&)> again = [&](const AckReply& r) {
+        EXPECT_EQ(r.failure, AckFailure::Closed);
+        ++rounds;
+        alive->Emit("again", 5, again);
+    };
+    root.Emit("again", 5, again);
+    client.reset();
+    EXPECT_GE(rounds, 2);
+    EXPECT_EQ(LogsContaining("emitted while closing dropped"), 1u);
+}
+
+TEST_F(ClientTest, UnansweredRequestTimesOutOnceAndTheLateAnswerIsDropped) {
+    Connect(BaseOptions());
+    EmitOptions within2s;
+    within2s.answerTimeoutSeconds = 2;
+    client->Root().Emit("slow", 1, Keep("slow"), within2s);
+    client->Root().Emit("patient", 2, Keep("patient"));
+    client->Poll(10);
+    EXPECT_DOUBLE_EQ(factory->lastWait, 2) << "Poll waits no longer than the time-out";
+    Advance(1.9);
+    EXPECT_TRUE(acks.empty());
+    Advance(0.1);
+    EXPECT_EQ(acks, (std::vector<std::string>{"slow (timed out)"}));
+    EXPECT_EQ(LogsContaining("no answer to \"slow\""), 1u);
+
+    logs.clear();
+    Server(R"(430["late"])");
+    EXPECT_EQ(acks.size(), 1u);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("late answer to \"slow\""), std::string::npos) << logs[0];
+    Server(R"(431["fine"])");
+    EXPECT_EQ(acks.back(), R"(patient ["fine"])");
+    EXPECT_TRUE(client->Root().IsConnected());
+}
+
+// A request that timed out while it waited for the connection is never sent: the caller has been
+// told, and may ask again (money requests must not go out twice).
+TEST_F(ClientTest, RequestThatTimesOutWhileWaitingIsNeverSent) {
+    Make(BaseOptions());
+    EmitOptions within1s;
+    within1s.answerTimeoutSeconds = 1;
+    client->Root().Emit("pay", 100, Keep("pay"), within1s);
+    client->Root().Emit("after", 2);
+    Advance(1);
+    EXPECT_EQ(acks, (std::vector<std::string>{"pay (timed out)"}));
+    Handshake();
+    Server("40{\"sid\":\"r\"}");
+    EXPECT_EQ(factory->Last().sent, (std::vector<std::string>{"40", R"(42["after",2])"}));
+}
+
+// The stamp goes on when the packet leaves: at Emit() while connected, at the flush otherwise.
+TEST_F(ClientTest, BeforeSendStampsThePayloadWhenThePacketLeaves) {
+    Make(BaseOptions());
+    EmitOptions stamp;
+    stamp.beforeSend = [this](nlohmann::ordered_json& p) { p["at"] = now; };
+    const nlohmann::ordered_json payload = {{"playerId", "P"}};
+    client->Root().Emit("queued", payload, Keep("queued"), stamp);
+    Advance(3);
+    Handshake();
+    Server("40{\"sid\":\"r\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(420["queued",{"playerId":"P","at":1003.0}])");
+    now = 1004;
+    client->Root().Emit("direct", payload, {}, stamp);
+    EXPECT_EQ(factory->Last().sent.back(), R"(42["direct",{"playerId":"P","at":1004.0}])");
+    EXPECT_EQ(payload, (nlohmann::ordered_json{{"playerId", "P"}}));
+
+    // Lost before the flush: stamped on the session that finally sends it.
+    factory->ServerClose();
+    client->Poll();
+    client->Root().Emit("retried", payload, {}, stamp);
+    Advance(1.25);
+    Handshake();
+    Server("40{\"sid\":\"r2\"}");
+    EXPECT_EQ(factory->Last().sent.back(), R"(42["retried",{"playerId":"P","at":1005.25}])");
 }
 
 }  // namespace

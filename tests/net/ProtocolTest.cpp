@@ -132,6 +132,30 @@ TEST_F(ProtocolTest, AcknowledgementsArriveAsArgumentArrays) {
               (std::vector<std::string>{R"([{"ms":0,"tag":"fast"}])", R"([{"ms":150,"tag":"slow"}])"}));
 }
 
+// A server that never answers (no handler) or answers too late: the callback runs once with
+// TimedOut, the late answer is dropped with a log line and the session goes on.
+TEST_F(ProtocolTest, UnansweredRequestsTimeOut) {
+    START_SERVER(server);
+    auto c = Connect(server.Url(), FastOptions());
+    Socket& root = c->Root();
+    ASSERT_TRUE(PollUntil(*c, [&] { return root.IsConnected(); }));
+    std::vector<std::string> got;
+    auto keep = [&](const char* tag) {
+        return [&got, tag](const AckReply& a) {
+            got.push_back(std::string(tag) + " " + (a.Answered() ? a.args : Describe(a.failure)));
+        };
+    };
+    EmitOptions brief;
+    brief.answerTimeoutSeconds = 0.1;
+    root.Emit("noack", 1, keep("never"), brief);
+    root.Emit("delayack", {{"ms", 400}}, keep("late"), brief);
+    ASSERT_TRUE(PollUntil(*c, [&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"never timed out", "late timed out"}));
+    ASSERT_TRUE(PollUntil(*c, [&] { return LogsContaining("late answer to \"delayack\"") == 1; }));
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(Request(*c, root, "echo", 3), "[3]");
+}
+
 TEST_F(ProtocolTest, FramesOfEveryLengthClass) {
     START_SERVER(server);
     auto c = Connect(server.Url(), FastOptions());
@@ -379,7 +403,9 @@ TEST_F(ProtocolTest, ClosingOrDestroyingAtAnyMomentIsClean) {
         const std::string url = moment == kResolving ? server.Url("http", "localhost") : server.Url();
         auto c = Connect(url, FastOptions());
         std::vector<std::string> acks;
-        c->Root().Emit("delayack", {{"ms", 300}}, [&](const std::string& a) { acks.push_back(a); });
+        c->Root().Emit("delayack", {{"ms", 300}}, [&](const AckReply& a) {
+            acks.push_back(a.Answered() ? a.args : Describe(a.failure));
+        });
         if (moment == kConnecting) c->Poll();
         if (moment == kHandshakeHangs) c->Poll(0.2);
         if (moment == kConnected || moment == kReconnecting) {
@@ -390,10 +416,17 @@ TEST_F(ProtocolTest, ClosingOrDestroyingAtAnyMomentIsClean) {
             ASSERT_TRUE(PollUntil(*c, [&] { return Count("/ disconnect") == 1; }));
         }
         const std::size_t seen = events.size();
+        // Kicked with the request on the wire, the loss answered it; otherwise Close() does.
+        const std::vector<std::string> failed{moment == kReconnecting ? "connection lost"
+                                                                      : "connection closed"};
+        if (moment == kReconnecting) {
+            EXPECT_EQ(acks, failed);
+        }
         c->Close();
+        EXPECT_EQ(acks, failed);
         c->Poll(0.5);
         EXPECT_EQ(events.size(), seen);
-        EXPECT_TRUE(acks.empty());
+        EXPECT_EQ(acks, failed);
         const auto start = std::chrono::steady_clock::now();
         c.reset();
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
