@@ -105,11 +105,11 @@ void LoginScreen::CallcheckMobileNumberSocket(const std::string& phone) {
     strPhone = phone;
     if (!ui->IsSlotShown(ui->splashScreen)) ui->OpenLoader(true, "");
     std::weak_ptr<int> alive = life;
-    ui->socketManager->checkMobileNumberSocket("", phone, "", "", "", false,
-                                               [this, alive](const std::string& packet) {
-                                                   if (!alive.expired())
-                                                       ResponseOfcheckMobileNumberSocket(packet);
-                                               });
+    ui->socketManager->checkMobileNumberSocket(
+        "", phone, "", "", "", false,
+        SignInSteps::AwaitBehindLoader(*ui, [this, alive](const std::string& packet) {
+            if (!alive.expired()) ResponseOfcheckMobileNumberSocket(packet);
+        }));
 }
 
 void LoginScreen::AutoLogin() {
@@ -360,10 +360,11 @@ void LoginScreen::OnIdentitySignIn(const platform::IdentityService::Result& task
         return;
     }
     std::weak_ptr<int> alive = life;
-    ui->socketManager->checkMobileNumberSocket(strDisplayName, user.phoneNumber, strEmail, strUserId,
-                                               strPhotoUrl, true, [this, alive](const std::string& packet) {
-                                                   if (!alive.expired()) ResponseOfSocialSocket(packet);
-                                               });
+    ui->socketManager->checkMobileNumberSocket(
+        strDisplayName, user.phoneNumber, strEmail, strUserId, strPhotoUrl, true,
+        SignInSteps::AwaitBehindLoader(*ui, [this, alive](const std::string& packet) {
+            if (!alive.expired()) ResponseOfSocialSocket(packet);
+        }));
 }
 
 void LoginScreen::gmailDataSet(const platform::IdentityUser& user) {

@@ -145,9 +145,10 @@ void OTP::CallverifyOTP() {
     args.emplace_back("userId", userId);
     args.emplace_back("deviceId", SignInSteps::DeviceId(*ui));
     std::weak_ptr<int> alive = life;
-    ui->socketManager->verifyOTP(args, [this, alive](const std::string& packet) {
-        if (!alive.expired()) ResponseOfVerifyOTP(packet);
-    });
+    ui->socketManager->verifyOTP(
+        args, SignInSteps::AwaitBehindLoader(*ui, [this, alive](const std::string& packet) {
+            if (!alive.expired()) ResponseOfVerifyOTP(packet);
+        }));
 }
 
 void OTP::ResponseOfVerifyOTP(const std::string& packet) {
@@ -187,8 +188,14 @@ void OTP::ResedOTP() {
         return;
     }
     std::weak_ptr<int> alive = life;
-    ui->socketManager->ResendOTP([this, alive](const std::string& packet) {
-        if (!alive.expired()) ResponseOfResendOTP(packet);
+    ui->socketManager->ResendOTP([this, alive](const net::AckReply& reply) {
+        if (alive.expired()) return;
+        if (!reply.Answered()) {
+            // nothing waits for it: the button stays, so the player can ask again
+            Log::Warning(std::string("ResendOTP: no answer (") + net::Describe(reply.failure) + ")");
+            return;
+        }
+        ResponseOfResendOTP(reply);
     });
 }
 

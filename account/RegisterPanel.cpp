@@ -133,9 +133,10 @@ void RegisterPanel::Send(const std::string& loginType) {
     args.emplace_back("deviceId", deviceId);
     ui->OpenLoader(true, "");
     std::weak_ptr<int> alive = life;
-    ui->socketManager->registerDataSocket(args, [this, alive](const std::string& packet) {
-        if (!alive.expired()) ResponseOfregisterDataSocket(packet);
-    });
+    ui->socketManager->registerDataSocket(
+        args, SignInSteps::AwaitBehindLoader(*ui, [this, alive](const std::string& packet) {
+            if (!alive.expired()) ResponseOfregisterDataSocket(packet);
+        }));
 }
 
 void RegisterPanel::ResponseOfregisterDataSocket(const std::string& packet) {

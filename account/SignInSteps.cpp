@@ -83,6 +83,19 @@ void SignInSteps::ShowProfilePicture(UIManager& ui, const PlayerDetails& result,
     ui.SetProfilePic(avatar);
 }
 
+net::AckCallback SignInSteps::AwaitBehindLoader(UIManager& ui,
+                                                std::function<void(const std::string&)> onAnswer) {
+    AnswerWait wait;
+    wait.stop = [] {
+        if (UIManager::instance) UIManager::instance->OpenLoader(false, "");
+    };
+    return ui.AwaitAnswer(
+        [onAnswer = std::move(onAnswer)](const net::AckReply& reply) {
+            if (reply.Answered()) onAnswer(reply);
+        },
+        std::move(wait));
+}
+
 std::string SignInSteps::DeviceId(UIManager& ui) {
     if (ui.socketManager && ui.socketManager->route) return ui.socketManager->route->DeviceId();
     if (!Game::Lobby::deviceUniqueID.empty()) return Game::Lobby::deviceUniqueID;

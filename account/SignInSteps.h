@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Socket.h"
 #include "shell/PlayerDetails.h"
 
 namespace qirova {
@@ -36,6 +37,12 @@ struct SignInSteps {
     // The downloaded picture when the record names one, else the avatar. `hideLoaderFirst` hides the
     // busy indicator before the avatar is set.
     static void ShowProfilePicture(UIManager& ui, const PlayerDetails& result, bool hideLoaderFirst);
+
+    // The callback for a sign-in request sent behind the busy indicator: when the server does not
+    // answer in time or the request fails, the indicator hides and the player is told (the screen
+    // stays, so the player can send again); the answer is passed to `onAnswer`, a late one too.
+    static net::AckCallback AwaitBehindLoader(UIManager& ui,
+                                              std::function<void(const std::string&)> onAnswer);
 
     // The device's unique identifier as the requests send it ("" before the session exists).
     static std::string DeviceId(UIManager& ui);

@@ -37,16 +37,39 @@ void ContentPage::RequestText() {
         return;
     }
     requestOut = true;
+    const std::uint64_t request = ++requestsSent;
     MyExtension::Open(loader);
     std::weak_ptr<ContentPage*> weak = self;
-    SendRequest(*requests, [weak](const std::string& packet) {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->ResponseOfDetails(packet);
-    });
+    net::AckCallback ack = [weak, request](const net::AckReply& reply) {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        (*alive)->EndRequest(request);
+        if (reply.Answered()) (*alive)->ResponseOfDetails(reply);
+    };
+    UIManager* ui = GetUIManager();
+    if (!ui) {
+        SendRequest(*requests, std::move(ack));
+        return;
+    }
+    AnswerWait wait;
+    wait.stop = [weak, request] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->EndRequest(request);
+    };
+    // a player who has left the page is not told
+    wait.playerWaits = [weak] {
+        auto alive = weak.lock();
+        return alive && *alive && (*alive)->IsActiveAndEnabled();
+    };
+    SendRequest(*requests, ui->AwaitAnswer(std::move(ack), std::move(wait)));
+}
+
+void ContentPage::EndRequest(std::uint64_t request) {
+    if (request != requestsSent) return;
+    requestOut = false;
+    MyExtension::Close(loader);
 }
 
 void ContentPage::ResponseOfDetails(const std::string& packet) {
-    requestOut = false;
-    MyExtension::Close(loader);
     Log::Debug(logPrefix + platform::MaskSecrets(packet));
     auto response = CmsResult::FromPacket(packet);
     if (!response) {

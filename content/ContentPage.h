@@ -1,8 +1,10 @@
 #pragma once
 // What the terms, privacy and rules pages share: a text fetched from the server the first time the
-// page opens, with the page's own spinner while the request is out. Once a text has arrived it is
-// kept for the rest of the run; a refused answer shows the server's message and the page asks
-// again at its next opening.
+// page opens, with the page's own spinner while the request is out (one at a time). Once a text has
+// arrived it is kept for the rest of the run; a refused answer shows the server's message, and a
+// failed request or a server that does not answer (the registry's wait gives up) hides the spinner;
+// either way the page asks again at its next opening. An answer that comes late is still shown.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,7 +30,7 @@ public:
 
     // Requests the text when the page has none yet, and opens the page.
     void setDataOpen();
-    // The acknowledgement of the page's request.
+    // Reads the answer to one of the page's requests.
     void ResponseOfDetails(const std::string& packet);
     // Puts a text on the page and keeps it.
     void SetContent(const std::string& text);
@@ -44,9 +46,12 @@ protected:
 
 private:
     void RequestText();
+    // The request numbered `request` is over: the spinner hides unless a newer one is out.
+    void EndRequest(std::uint64_t request);
 
     std::string logPrefix;
     bool requestOut = false;
+    std::uint64_t requestsSent = 0;
     // Answers that arrive after the page is gone are dropped.
     std::shared_ptr<ContentPage*> self;
 };

@@ -137,12 +137,19 @@ void HomeScreen::OpeningChecks() {
     if (playerInfo) playerInfo->SetPlayerData();
 
     if (SocketGameManager* requests = GetSocketManager()) {
-        requests->updateUserSocketId([](const std::string&) {
+        // any end of it, a failure too, hides the indicator
+        requests->updateUserSocketId([](const net::AckReply&) {
             if (UIManager::instance) UIManager::instance->OpenLoader(false, "");
         });
         std::weak_ptr<HomeScreen*> weak = self;
-        requests->checkRunningGame([weak](const std::string& packet) {
-            if (auto alive = weak.lock(); alive && *alive) (*alive)->ResponseOfcheckRunningGame(packet);
+        requests->checkRunningGame([weak](const net::AckReply& reply) {
+            auto alive = weak.lock();
+            if (!alive || !*alive) return;
+            if (reply.Answered())
+                (*alive)->ResponseOfcheckRunningGame(reply);
+            else  // the next opening asks again
+                Log::Warning(std::string("checkRunningGame: no answer (") + net::Describe(reply.failure) +
+                             ")");
         });
         RefreshTable();
     } else {
@@ -158,8 +165,19 @@ void HomeScreen::OpeningChecks() {
 eng::Sequence HomeScreen::RefreshLoop() {
     for (;;) {
         co_await eng::Wait{kRefreshSeconds};
-        RefreshTable();
+        // a poll that falls while the connection is down is skipped, not queued: the socket would
+        // send every missed one at once when it comes back
+        if (RootConnected())
+            RefreshTable();
+        else
+            Log::Debug("onlineUserList: not connected; this refresh is skipped");
     }
+}
+
+bool HomeScreen::RootConnected() const {
+    SocketGameManager* requests = GetSocketManager();
+    net::Socket* root = requests ? requests->GetRootSocket() : nullptr;
+    return root && root->IsConnected();
 }
 
 bool HomeScreen::IsRefreshRunning() const {
@@ -173,8 +191,14 @@ void HomeScreen::RefreshTable() {
         return;
     }
     std::weak_ptr<HomeScreen*> weak = self;
-    requests->onlineUserList([weak](const std::string& packet) {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->ResponseOfonlineUserList(packet);
+    requests->onlineUserList([weak](const net::AckReply& reply) {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        if (reply.Answered())
+            (*alive)->ResponseOfonlineUserList(reply);
+        else  // the next refresh asks again
+            Log::Debug(std::string("onlineUserList: no answer (") + net::Describe(reply.failure) +
+                       "); the counts stay as shown");
     });
 }
 

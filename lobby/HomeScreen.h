@@ -101,7 +101,8 @@ public:
     // The checks of every opening: maintenance, sign-in marker, card, socket id, running game,
     // counts, the refresh, the wallet switch. Also run by the session after a reconnection.
     void OpeningChecks();
-    // Asks for the online counts once.
+    // Asks for the online counts once. The refresh every kRefreshSeconds skips its turn while the
+    // root socket is not connected.
     void RefreshTable();
     // Wallet features and the profile button follow the signed-in record's isWalletEnable.
     void RefreshButtonPreventionFunction();
@@ -138,6 +139,7 @@ protected:
 
 private:
     eng::Sequence RefreshLoop();
+    bool RootConnected() const;
     void CloseHome();
     // Opens a slot over the home screen or in its place; an empty slot logs and keeps home open.
     template <class T>

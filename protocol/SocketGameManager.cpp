@@ -28,6 +28,7 @@ void SocketGameManager::UseSettings(const platform::AppSettings& settings) {
     aesIV = settings.aesIV;
     productName = settings.productName;
     appVersion = settings.version;
+    answerTimeoutSeconds = settings.answerTimeoutSeconds;
 }
 
 AssetOfGame* SocketGameManager::Asset() const {
@@ -55,16 +56,20 @@ std::string SocketGameManager::FcmToken() const {
     return store ? store->GetString("FCMToken") : std::string();
 }
 
+std::function<std::string()> SocketGameManager::TokenMaker() const {
+    return [userId = PlayerId(), key = aesKey, iv = aesIV, clock = unixNow] {
+        const std::int64_t timestamp = clock ? clock() : DateTimeToUnix(std::chrono::system_clock::now());
+        auto token = platform::MakeAuthToken(userId, timestamp, key, iv);
+        if (!token) {
+            platform::Log::Error("Custom Error: no authToken for this request: " + token.error());
+            return std::string();
+        }
+        return *token;
+    };
+}
+
 std::string SocketGameManager::MakeToken() const {
-    AuthTokenData data;
-    data.userId = PlayerId();
-    data.timestamp = unixNow ? unixNow() : DateTimeToUnix(std::chrono::system_clock::now());
-    auto token = platform::MakeAuthToken(data.userId, data.timestamp, aesKey, aesIV);
-    if (!token) {
-        platform::Log::Error("Custom Error: no authToken for this request: " + token.error());
-        return "";
-    }
-    return *token;
+    return TokenMaker()();
 }
 
 net::Socket* SocketGameManager::GetRootSocket() const {
@@ -89,16 +94,45 @@ net::Socket* SocketGameManager::SocketFor(Target target) const {
 }
 
 void SocketGameManager::Send(Target target, const char* event, Json payload, Ack ack, const char* logPrefix) {
-    payload["authToken"] = MakeToken();
-    if (logPrefix) platform::Log::Debug(logPrefix + platform::MaskSecrets(JsonText(payload)));
     net::Socket* socket = SocketFor(target);
     if (!socket) {
         static constexpr const char* kNames[] = {"root", "game", "computer"};
         platform::Log::Error(std::string("Custom Error: \"") + event + "\" not sent: no " +
                              kNames[static_cast<int>(target)] + " socket yet");
+        if (ack) Fail(std::move(ack), net::AckFailure::NoSocket);
         return;
     }
-    socket->Emit(event, payload, std::move(ack));
+    net::EmitOptions options;
+    options.answerTimeoutSeconds = answerTimeoutSeconds;
+    // The token is made when the packet leaves, so one that waited for the connection is fresh.
+    // The closure owns what it needs: it may run after this emitter is gone.
+    options.beforeSend = [token = TokenMaker(), logPrefix](Json& sent) {
+        sent["authToken"] = token();
+        if (logPrefix) platform::Log::Debug(logPrefix + platform::MaskSecrets(JsonText(sent)));
+    };
+    socket->Emit(event, payload, std::move(ack), std::move(options));
+}
+
+void SocketGameManager::Fail(Ack ack, net::AckFailure failure) {
+    net::AckReply reply;
+    reply.failure = failure;
+    if (!IsActiveAndEnabled()) {
+        ack(reply);  // not in a running scene: nothing would deliver it later
+        return;
+    }
+    undelivered.push_back({std::move(ack), std::move(reply)});
+}
+
+void SocketGameManager::Update() {
+    if (undelivered.empty()) return;
+    // a callback may send again and queue a new failure: that one waits for the next frame
+    auto due = std::move(undelivered);
+    undelivered.clear();
+    for (auto& [ack, reply] : due) ack(reply);
+}
+
+void SocketGameManager::OnDisable() {
+    Update();
 }
 
 void SocketGameManager::SendPlayerRequest(Target target, const char* event, Ack ack, const char* logPrefix) {

@@ -1,10 +1,15 @@
 #pragma once
 // The request emitter: one method per request of the game protocol. Each builds its payload with
-// the keys in protocol order, adds a token made for this request, picks the socket and sends, with
-// the caller's acknowledgement callback. It keeps no state between requests but the settings.
+// the keys in protocol order, picks the socket and sends, with the caller's acknowledgement
+// callback; the token is added when the packet actually leaves. Every callback runs exactly once:
+// with the answer, or with a failure (no socket, closed, connection lost, no answer within
+// answerTimeoutSeconds). It keeps no state between requests but the settings and the failures
+// still to deliver.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,18 +38,25 @@ public:
     std::string productName;
     std::string appVersion;
 
-    // The session's sockets; requests are dropped with a log line while it is not set.
+    // Seconds an answer may take; then the callback runs with net::AckFailure::TimedOut. This also
+    // ends a request the server has no handler for.
+    double answerTimeoutSeconds = 60;
+
+    // The session's sockets. A request without its socket is not sent: a log line, and its callback
+    // runs with net::AckFailure::NoSocket on the next frame (never inside the call that sent it, so
+    // the caller has finished setting up its wait); at once when the emitter is not in a running
+    // scene, where no frame would deliver it.
     RequestRoute* route = nullptr;
     // The signed-in user and the seat identifier; the registry's when null.
     AssetOfGame* assetOfGame = nullptr;
     // Where "FCMToken" is read; the registry's store when null.
     platform::PreferenceStore* prefs = nullptr;
-    // Whole Unix seconds for the token; the system clock when empty.
+    // Whole Unix seconds for the token, read when the request leaves; the system clock when empty.
     std::function<std::int64_t()> unixNow;
 
     SocketGameManager() = default;
     explicit SocketGameManager(const platform::AppSettings& settings) { UseSettings(settings); }
-    // Takes aesKey, aesIV, the product name and the version from the settings.
+    // Takes aesKey, aesIV, the product name, the version and the answer time-out from the settings.
     void UseSettings(const platform::AppSettings& settings);
 
     net::Socket* GetRootSocket() const;
@@ -128,6 +140,10 @@ public:
     void GetServerMaintenanceStatus(Ack ack);
     void InAppPurchase(double amount, Ack ack);
 
+protected:
+    void Update() override;
+    void OnDisable() override;
+
 private:
     std::string PlayerId() const;
     std::string DeviceId() const;
@@ -135,11 +151,19 @@ private:
     std::string FcmToken() const;
     AssetOfGame* Asset() const;
     net::Socket* SocketFor(Target target) const;
-    // Adds "authToken", writes the log line when `logPrefix` is given, and emits.
+    // Emits with the answer time-out; as the packet leaves, "authToken" is added (after the other
+    // keys, or in place when the payload has one) and the log line written when `logPrefix` is given.
     void Send(Target target, const char* event, nlohmann::ordered_json payload, Ack ack,
               const char* logPrefix = nullptr);
+    // A token for the user signed in now, stamped with the clock each time it is called; it owns
+    // copies of what it needs.
+    std::function<std::string()> TokenMaker() const;
+    // Calls `ack` with the failure on the next frame (see `route`).
+    void Fail(Ack ack, net::AckFailure failure);
     // playerId, deviceId, productName, authToken: the tail most requests share.
     void SendPlayerRequest(Target target, const char* event, Ack ack, const char* logPrefix = nullptr);
+
+    std::vector<std::pair<Ack, net::AckReply>> undelivered;
 };
 
 }  // namespace qirova

@@ -60,8 +60,14 @@ void BackgroundEventManager::GetProfileEventCall() {
         return;
     }
     std::weak_ptr<BackgroundEventManager*> weak = self;
-    requests->GetProfile([weak](const std::string& packet) {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->ResponseOfGetProfile(packet);
+    requests->GetProfile([weak](const net::AckReply& reply) {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        if (reply.Answered())
+            (*alive)->ResponseOfGetProfile(reply);
+        else  // the loop asks again at its next turn
+            Log::Debug(std::string("GetProfile: no answer (") + net::Describe(reply.failure) +
+                       "); the balance stays as shown");
     });
 }
 

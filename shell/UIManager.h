@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Texture.h"
+#include "shell/AnswerWait.h"
 #include "shell/AppServices.h"
 #include "shell/ShellTypes.h"
 
@@ -201,6 +202,12 @@ public:
     void HideHomeScreen();
     void HideOnlineMatchScreen();
     void OpenLoader(bool b, const std::string& message);
+    // For a request behind the busy indicator or a disabled control: the callback to send it
+    // with. Without an answer after requestTimeoutSeconds, or when the request fails, `wait.stop`
+    // runs and a short message tells the player; the reply still reaches `ack` (see AnswerWait.h).
+    net::AckCallback AwaitAnswer(net::AckCallback ack, AnswerWait wait) {
+        return answerWaits.Await(std::move(ack), std::move(wait));
+    }
 
     int ProfilePic() const { return profilePic; }
     void SetProfilePic(int value);
@@ -255,6 +262,7 @@ private:
     // Socket handlers check this before touching the registry, so a late broadcast after the
     // registry is gone does nothing.
     std::shared_ptr<int> life = std::make_shared<int>(0);
+    AnswerWaits answerWaits{*this};
     bool firstShown = false;
     bool subscribed = false;
     bool listening = false;

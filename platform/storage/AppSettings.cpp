@@ -226,6 +226,8 @@ Result<AppSettings> AppSettings::Parse(std::string_view text, std::string_view s
         r.Warn("\"aesIV\" is not 16 decimal digits");
     }
     r.String("storeLink", s.storeLink);
+    r.PositiveNumber("answerTimeoutSeconds", s.answerTimeoutSeconds);
+    r.PositiveNumber("requestTimeoutSeconds", s.requestTimeoutSeconds);
     if (const json* contacts = r.Object("contacts")) {
         Reader c(*contacts, "contacts.", sourceName);
         c.String("whatsappUrl", s.contacts.whatsappUrl);

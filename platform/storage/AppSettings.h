@@ -60,6 +60,11 @@ struct AppSettings {
     std::string aesKey;                               // never logged
     std::string aesIV;                                // never logged
     std::string storeLink;
+    // Seconds a request's acknowledgement may take; then its callback runs with a time-out failure.
+    double answerTimeoutSeconds = 60;
+    // Seconds a screen waits for an answer behind its busy indicator or a disabled control before it
+    // gives up and lets the player try again; shorter than answerTimeoutSeconds.
+    double requestTimeoutSeconds = 20;
     ContactSettings contacts;
     BrokerSettings broker;
     IdentitySettings identity;

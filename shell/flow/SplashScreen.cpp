@@ -118,18 +118,32 @@ void SplashScreen::CallcheckMobileNumberSocket(const std::string& phone) {
         return;
     }
     strPhone = phone;
-    // on the splash its own progress bar says that something is under way
-    if (!MyExtension::IsShown(this)) ui->OpenLoader(true, "");
     if (!ui->socketManager) {
-        Log::Warning("CallcheckMobileNumberSocket: no request emitter; nothing sent");
+        Log::Warning(
+            "CallcheckMobileNumberSocket: no request emitter; nothing sent, the sign-in screen opens");
+        ShowLoginScreen();
         return;
     }
+    // on the splash its own progress bar says that something is under way
+    const bool behindLoader = !MyExtension::IsShown(this);
+    if (behindLoader) ui->OpenLoader(true, "");
     std::weak_ptr<int> alive = life;
+    // No answer in time or a failed request: the player is told, and Ok leads to the sign-in
+    // screen to try again there. An answer that comes later still signs in.
+    AnswerWait wait;
+    wait.stop = [behindLoader] {
+        if (behindLoader && UIManager::instance) UIManager::instance->OpenLoader(false, "");
+    };
+    wait.onOk = [this, alive] {
+        if (!alive.expired()) ShowLoginScreen();
+    };
     ui->socketManager->checkMobileNumberSocket("", phone, "", "", "", false,
-                                               [this, alive](const std::string& packet) {
-                                                   if (!alive.expired())
-                                                       ResponseOfcheckMobileNumberSocket(packet);
-                                               });
+                                               ui->AwaitAnswer(
+                                                   [this, alive](const net::AckReply& reply) {
+                                                       if (!alive.expired() && reply.Answered())
+                                                           ResponseOfcheckMobileNumberSocket(reply);
+                                                   },
+                                                   std::move(wait)));
 }
 
 void SplashScreen::ResponseOfcheckMobileNumberSocket(const std::string& packet) {

@@ -8,6 +8,7 @@
 #include "content/TermsAndConditions.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "shell/AnswerWait.h"
 #include "tests/content/ContentTestSupport.h"
 
 using namespace qirova;
@@ -121,6 +122,72 @@ TEST_P(TextPage, AReopeningWhileTheRequestIsOutDoesNotAskTwice) {
     EXPECT_EQ(page->Terms->GetText(), "Rules");
     OpenBySlot();
     EXPECT_EQ(Sent(), 1u);
+}
+
+TEST_P(TextPage, ASilentServerIsGivenUpTheNextOpeningAsksAgainAndALateAnswerIsShown) {
+    OpenBySlot();
+    ASSERT_EQ(Sent(), 1u);
+    app.Run(19.5);
+    EXPECT_TRUE(LoaderShown());
+    EXPECT_FALSE(app.MessageShown());
+    app.Run(0.6);
+    EXPECT_FALSE(LoaderShown());
+    ASSERT_TRUE(app.MessageShown());
+    EXPECT_EQ(app.Ui().messagePanel->message->GetText(), AnswerWaits::kNoAnswerText);
+    app.Run(20);
+    EXPECT_EQ(Sent(), 1u) << "nothing is sent again by itself";
+    app.Ui().messagePanel->Hide();
+
+    Close();
+    OpenBySlot();
+    ASSERT_EQ(Sent(), 2u);
+    EXPECT_TRUE(LoaderShown());
+    // the first answer, late, fills the page; the spinner stays for the request still out
+    ASSERT_TRUE(app.Answer(GetParam().request, Envelope("success", "Late text")));
+    EXPECT_EQ(page->Terms->GetText(), "Late text");
+    EXPECT_TRUE(LoaderShown());
+    ASSERT_TRUE(app.Answer(GetParam().request, Envelope("success", "Late text")));
+    EXPECT_FALSE(LoaderShown());
+    Close();
+    OpenBySlot();
+    EXPECT_EQ(Sent(), 2u);
+}
+
+TEST_P(TextPage, AFailedRequestHidesTheSpinnerAndTheNextOpeningAsksAgain) {
+    const net::AckFailure failures[] = {net::AckFailure::NoSocket, net::AckFailure::Closed,
+                                        net::AckFailure::ConnectionLost, net::AckFailure::TimedOut};
+    size_t sent = 0;
+    for (net::AckFailure failure : failures) {
+        SCOPED_TRACE(net::Describe(failure));
+        OpenBySlot();
+        ASSERT_EQ(Sent(), ++sent);
+        ASSERT_GE(app.Root().FailPending(failure), 1u);  // the profile refresh may be pending too
+        EXPECT_FALSE(LoaderShown());
+        ASSERT_TRUE(app.MessageShown());
+        EXPECT_EQ(app.Ui().messagePanel->message->GetText(), failure == net::AckFailure::TimedOut
+                                                                 ? AnswerWaits::kNoAnswerText
+                                                                 : AnswerWaits::kNoConnectionText);
+        app.Ui().messagePanel->Hide();
+        app.Run(25);
+        EXPECT_FALSE(app.MessageShown()) << "no give-up after the failure";
+        EXPECT_FALSE(page->isContentDownloaded);
+        Close();
+    }
+}
+
+// A player who has left the page is not told about it; the page still asks again when reopened.
+TEST_P(TextPage, AWaitEndingAfterThePageClosedSaysNothing) {
+    OpenBySlot();
+    Close();
+    app.Run(20.1);
+    EXPECT_FALSE(app.MessageShown());
+    OpenBySlot();
+    EXPECT_EQ(Sent(), 2u);
+    Close();
+    ASSERT_GE(app.Root().FailPending(net::AckFailure::ConnectionLost), 2u);
+    EXPECT_FALSE(app.MessageShown());
+    OpenBySlot();
+    EXPECT_EQ(Sent(), 3u);
 }
 
 TEST_P(TextPage, TheBackButtonClosesThePageAndTermsAndPrivacyReturnToTheSettings) {

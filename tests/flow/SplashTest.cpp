@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Button.h"
+#include "shell/AnswerWait.h"
 #include "shell/AssetOfGame.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -185,6 +186,71 @@ TEST_F(SplashTest, ForceUpdateOkOpensTheStorePageAndTheSplashStays) {
     EXPECT_TRUE(Shown(Ui().splashScreen));
     EXPECT_FALSE(Shown(Ui().homeScreen));
     EXPECT_EQ(EmitCount("checkMobileNumberSocket"), 1u);
+}
+
+// A connected server that never answers the sign-in: after 20 s the player is told and Ok leads to
+// the sign-in screen; nothing is sent again, and a success that comes later still signs in.
+TEST_F(SplashTest, ASilentServerIsGivenUpOkLeadsToTheSignInScreenAndALateSuccessSignsIn) {
+    RequestSent();
+    app->Run(19.5);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_TRUE(Shown(Ui().splashScreen));
+    app->Run(0.6);
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(PopupText(), qirova::AnswerWaits::kNoAnswerText);
+    EXPECT_FALSE(LoaderShown());
+    app->Run(20);
+    EXPECT_EQ(EmitCount("checkMobileNumberSocket"), 1u);
+    EXPECT_TRUE(Shown(Ui().splashScreen)) << "the message waits for the player";
+
+    ASSERT_TRUE(app->Scene().TapNode(&Ui().messagePanel->btnYes->GetNode()));
+    app->Run(1.0 / 60);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_FALSE(Shown(Ui().splashScreen));
+    EXPECT_TRUE(Shown(Ui().loginScreen));
+    EXPECT_EQ(EmitCount("checkMobileNumberSocket"), 1u);
+
+    ASSERT_TRUE(app->Answer("checkMobileNumberSocket", Envelope("success", "", User("default.png"))));
+    app->Run(0.5);
+    EXPECT_TRUE(Shown(Ui().homeScreen));
+    ASSERT_TRUE(Ui().assetOfGame->SavedLoginData.has_value());
+    EXPECT_EQ(Ui().assetOfGame->SavedLoginData->playerId, "P-1");
+}
+
+// The late success may also come while the message is still up: it signs in and takes the message away.
+TEST_F(SplashTest, ALateSuccessUnderTheMessageSignsIn) {
+    RequestSent();
+    app->Run(20.1);
+    ASSERT_TRUE(PopupShown());
+    ASSERT_TRUE(app->Answer("checkMobileNumberSocket", Envelope("success", "", User("default.png"))));
+    EXPECT_FALSE(PopupShown());
+    EXPECT_TRUE(Shown(Ui().homeScreen));
+    EXPECT_FALSE(Shown(Ui().splashScreen));
+}
+
+// A sign-in request that fails says so at once, and Ok leads to the sign-in screen.
+TEST_F(SplashTest, AFailedSignInRequestSaysSoAndOkLeadsToTheSignInScreen) {
+    const net::AckFailure failures[] = {net::AckFailure::NoSocket, net::AckFailure::Closed,
+                                        net::AckFailure::ConnectionLost, net::AckFailure::TimedOut};
+    RequestSent();
+    for (net::AckFailure failure : failures) {
+        SCOPED_TRACE(net::Describe(failure));
+        ASSERT_EQ(app->Root()->FailPending(failure), 1u);
+        ASSERT_TRUE(PopupShown());
+        EXPECT_EQ(PopupText(), failure == net::AckFailure::TimedOut ? qirova::AnswerWaits::kNoAnswerText
+                                                                    : qirova::AnswerWaits::kNoConnectionText);
+        Ui().messagePanel->btnYes->Click();
+        EXPECT_TRUE(Shown(Ui().loginScreen));
+        EXPECT_FALSE(Shown(Ui().splashScreen));
+        app->Run(25);
+        EXPECT_FALSE(PopupShown()) << "no give-up after the failure";
+        // the next start of the splash asks again
+        Ui().CloseSlot(Ui().loginScreen);
+        Ui().OpenSlot(Ui().splashScreen);
+        const size_t before = EmitCount("checkMobileNumberSocket");
+        app->Run(SplashScreenDelay());
+        ASSERT_EQ(EmitCount("checkMobileNumberSocket"), before + 1);
+    }
 }
 
 TEST_F(SplashTest, SuccessWithoutPromotionsOpensHomeAtOnceWithTheAvatar) {

@@ -164,6 +164,21 @@ TEST_F(HomeTest, CountsRefreshEveryFiveSecondsWhileOpenAndStopWhenClosed) {
     EXPECT_EQ(Count("onlineUserList"), 6u);
 }
 
+// A refresh that falls while the connection is down is skipped, not queued to go out on its return.
+TEST_F(HomeTest, CountsAreNotAskedWhileTheConnectionIsDown) {
+    OpenHome();
+    ASSERT_EQ(Count("onlineUserList"), 1u);
+    app->fake->DisconnectAll();
+    app->Run(16);
+    EXPECT_EQ(Count("onlineUserList"), 1u);
+    app->fake->ConnectAll();
+    app->Run(1.0 / 60);
+    EXPECT_EQ(Count("onlineUserList"), 1u) << "nothing was waiting to go out";
+    app->Run(5);
+    EXPECT_EQ(Count("onlineUserList"), 2u);
+    EXPECT_TRUE(Root().LastEmit("onlineUserList")->sent);
+}
+
 // ---- running game ----
 
 ordered_json Room(bool started, const std::string& nameSpace, const std::string& boardId = "B-9") {

@@ -8,6 +8,8 @@
 
 #include "CatalogueServer.h"
 #include "RequestTable.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
 #include "platform/crypto/Aes.h"
 #include "platform/crypto/Base64.h"
 #include "platform/log/DebugLog.h"
@@ -26,16 +28,23 @@ namespace {
 using testing::RequestTable;
 using Json = nlohmann::ordered_json;
 
+// Hands out the fake's sockets, joined unless `connectSockets` is off.
 class FakeRoute final : public RequestRoute {
 public:
     explicit FakeRoute(net::FakeConnection& c) : connection(c) {}
-    net::Socket* RootSocket() override { return &connection.FakeRoot(); }
-    net::Socket* GameSocket() override { return game.empty() ? nullptr : &connection.GetSocket(game); }
-    net::Socket* ComputerSocket() override { return &connection.GetSocket("/computer"); }
+    net::Socket* RootSocket() override { return Joined(connection.FakeRoot()); }
+    net::Socket* GameSocket() override { return game.empty() ? nullptr : Joined(connection.GetSocket(game)); }
+    net::Socket* ComputerSocket() override { return Joined(connection.GetSocket("/computer")); }
     std::string DeviceId() override { return testing::kDeviceId; }
+
+    net::FakeSocket* Joined(net::FakeSocket& socket) const {
+        if (connectSockets && !socket.IsConnected()) socket.SetConnected(true);
+        return &socket;
+    }
 
     net::FakeConnection& connection;
     std::string game = "/normal";
+    bool connectSockets = true;
 };
 
 // The token's plain text, or what went wrong.
@@ -122,6 +131,7 @@ TEST_F(RequestCatalogue, EveryRowSendsItsPayloadOnItsSocket) {
         const auto& sent = socket->Emits().front();
         EXPECT_EQ(sent.event, row.event);
         EXPECT_TRUE(sent.wantsAck);
+        EXPECT_EQ(sent.answerTimeoutSeconds, 60) << "every request ends at the latest after the time-out";
 
         std::string token;
         EXPECT_EQ(WithoutToken(Json::parse(sent.payload), &token), Json::parse(row.expected).dump());
@@ -216,8 +226,11 @@ TEST_F(RequestCatalogue, AKeyOfTheWrongLengthSendsAnEmptyTokenAndSaysSo) {
 
 TEST_F(RequestCatalogue, GameRequestsGoToTheNamespaceSetLastAndNowhereBeforeOne) {
     route.game.clear();
-    requests.JoinRoom("T-1", "red", [](const std::string&) { FAIL() << "no socket, no answer"; });
+    std::vector<net::AckFailure> replies;
+    requests.JoinRoom("T-1", "red", [&](const net::AckReply& reply) { replies.push_back(reply.failure); });
     EXPECT_TRUE(AllEmits().empty());
+    // outside a running scene the failure comes at once
+    EXPECT_EQ(replies, std::vector<net::AckFailure>{net::AckFailure::NoSocket});
     const auto lines = LogLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("\"JoinRoom\" not sent: no game socket") != std::string::npos;
@@ -233,12 +246,102 @@ TEST_F(RequestCatalogue, GameRequestsGoToTheNamespaceSetLastAndNowhereBeforeOne)
 
 TEST_F(RequestCatalogue, RequestsWithoutARouteAreDroppedWithALogLine) {
     requests.route = nullptr;
-    requests.GetProfile({});
+    int calls = 0;
+    requests.GetProfile([&](const net::AckReply& reply) {
+        ++calls;
+        EXPECT_EQ(reply.failure, net::AckFailure::NoSocket);
+        EXPECT_EQ(reply.args, "");
+    });
+    EXPECT_EQ(calls, 1);
     EXPECT_TRUE(AllEmits().empty());
     const auto lines = LogLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("\"Playerprofile\" not sent") != std::string::npos;
     }));
+}
+
+// In the running app the emitter is in the scene: a request without its socket gets its failure on
+// the next frame, once, never inside the call that sent it.
+TEST_F(RequestCatalogue, WithoutASocketTheCallbackRunsOnceOnTheNextFrame) {
+    eng::Scene scene;
+    auto* inScene = scene.Root().AddChild("Requests")->AddComponent<SocketGameManager>();
+    inScene->route = &route;
+    inScene->assetOfGame = &asset;
+    inScene->prefs = &prefs;
+    scene.Start();
+    route.game.clear();
+    std::vector<net::AckFailure> replies;
+    bool sending = true;
+    inScene->LeaveRoom([&](const net::AckReply& reply) {
+        EXPECT_FALSE(sending) << "the callback ran inside the call";
+        replies.push_back(reply.failure);
+    });
+    sending = false;
+    EXPECT_TRUE(replies.empty());
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(replies, std::vector<net::AckFailure>{net::AckFailure::NoSocket});
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(replies.size(), 1u);
+    // a request without a callback is dropped without one
+    inScene->LeaveRoom({});
+    scene.Frame(1.0 / 60);
+    EXPECT_TRUE(AllEmits().empty());
+}
+
+// A server that never answers (or has no handler for the event) still ends the request.
+TEST_F(RequestCatalogue, AnUnansweredRequestEndsWithTheTimeOutOfTheSettings) {
+    platform::AppSettings settings;
+    settings.aesKey = keys.key;
+    settings.aesIV = keys.iv;
+    settings.answerTimeoutSeconds = 7;
+    SocketGameManager fromSettings(settings);
+    fromSettings.route = &route;
+    fromSettings.assetOfGame = &asset;
+    fromSettings.prefs = &prefs;
+    std::vector<net::AckFailure> replies;
+    fromSettings.GetShopDetails([&](const net::AckReply& reply) { replies.push_back(reply.failure); });
+    ASSERT_EQ(connection.FakeRoot().Emits().size(), 1u);
+    EXPECT_EQ(connection.FakeRoot().Emits()[0].answerTimeoutSeconds, 7);
+    connection.Advance(6.9);
+    EXPECT_TRUE(replies.empty());
+    connection.Advance(0.2);
+    EXPECT_EQ(replies, std::vector<net::AckFailure>{net::AckFailure::TimedOut});
+    EXPECT_FALSE(connection.FakeRoot().AnswerAt(0, R"([{"status":"success"}])"))
+        << "a late answer is dropped";
+    EXPECT_EQ(replies.size(), 1u);
+}
+
+// A request that waits for the connection carries a token of the moment it leaves, in the key order
+// of the catalogue, and its log line is written then.
+TEST_F(RequestCatalogue, ARequestWaitingForTheConnectionGetsItsTokenWhenItLeaves) {
+    route.connectSockets = false;
+    const auto rows = RequestTable();
+    auto row = std::find_if(rows.begin(), rows.end(), [](const testing::RequestRow& r) {
+        return std::string(r.method) == "checkRunningGame";
+    });
+    ASSERT_NE(row, rows.end());
+    ASSERT_NE(row->logPrefix, nullptr);
+    row->send(requests, [](const net::AckReply&) {});
+    now += 300;  // five minutes without a connection
+    const auto& waiting = connection.FakeRoot().Emits();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_FALSE(waiting[0].sent);
+    const auto linesBefore = LogLines();
+    EXPECT_TRUE(std::none_of(linesBefore.begin(), linesBefore.end(),
+                             [&](const std::string& l) { return l.rfind(row->logPrefix, 0) == 0; }));
+
+    connection.FakeRoot().SetConnected(true);
+    const auto& sent = connection.FakeRoot().Emits()[0];
+    ASSERT_TRUE(sent.sent);
+    std::string token;
+    EXPECT_EQ(WithoutToken(Json::parse(sent.payload), &token), Json::parse(row->expected).dump());
+    EXPECT_EQ(Decrypt(token, keys), R"({"userId":"P-1","timestamp":1700000300})");
+    const auto lines = LogLines();
+    auto logged = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(row->logPrefix, 0) == 0; });
+    ASSERT_NE(logged, lines.end());
+    EXPECT_EQ(Json::parse(logged->substr(std::strlen(row->logPrefix))).dump(),
+              Json::parse(platform::MaskSecrets(sent.payload)).dump());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST_F(AppSettingsTest, RepositoryLocalFileLoadsCompletelyWithoutComplaints) {
     EXPECT_EQ(s.aesKey, raw["aesKey"]);
     EXPECT_EQ(s.aesIV, raw["aesIV"]);
     EXPECT_EQ(s.storeLink, raw["storeLink"]);
+    EXPECT_EQ(s.answerTimeoutSeconds, raw["answerTimeoutSeconds"].get<double>());
+    EXPECT_EQ(s.requestTimeoutSeconds, raw["requestTimeoutSeconds"].get<double>());
     EXPECT_EQ(s.contacts.whatsappUrl, raw["contacts"]["whatsappUrl"]);
     EXPECT_EQ(s.contacts.updatedAPKLink, raw["contacts"]["updatedAPKLink"]);
     EXPECT_EQ(s.contacts.customerCareNumber, raw["contacts"]["customerCareNumber"]);
@@ -85,9 +87,23 @@ TEST_F(AppSettingsTest, EmptyObjectKeepsDefaultsWithOneLinePerMissingKey) {
     EXPECT_EQ(loaded->broker.port, defaults.broker.port);
     EXPECT_TRUE(loaded->origins.empty());
 
-    const char* keys[] = {"productName", "version",      "server",       "isLogAllEnabled", "dataDir",
-                          "origins",     "assetOrigins", "remoteConfig", "aesKey",          "aesIV",
-                          "storeLink",   "contacts",     "broker",       "identity",        "devserver"};
+    const char* keys[] = {"productName",
+                          "version",
+                          "server",
+                          "isLogAllEnabled",
+                          "dataDir",
+                          "origins",
+                          "assetOrigins",
+                          "remoteConfig",
+                          "aesKey",
+                          "aesIV",
+                          "storeLink",
+                          "answerTimeoutSeconds",
+                          "requestTimeoutSeconds",
+                          "contacts",
+                          "broker",
+                          "identity",
+                          "devserver"};
     auto lines = Lines();
     ASSERT_EQ(lines.size(), std::size(keys));
     for (const char* key : keys) {
@@ -120,6 +136,8 @@ TEST_F(AppSettingsTest, WrongTypesAndRangesKeepTheDefault) {
         {"/devserver/timerScale", 0, "\"devserver.timerScale\""},
         {"/devserver/seed", 1e20, "\"devserver.seed\""},
         {"/contacts/youtubeUrl", false, "\"contacts.youtubeUrl\""},
+        {"/answerTimeoutSeconds", 0, "\"answerTimeoutSeconds\""},
+        {"/requestTimeoutSeconds", "20", "\"requestTimeoutSeconds\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pointer) + " = " + c.bad.dump());
