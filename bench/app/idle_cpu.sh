@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPU share of one core of the Release app in a real window on a virtual display (Xvfb, no GPU:
 # SDL draws through Mesa's software OpenGL, which does not honour vsync), over 10 s after
-# start-up, for a still screen, the home screen with its counts and a local match with a pawn
-# walking. The share is utime+stime from /proc/<pid>/stat over the window; frames per second come
-# from the app's own "frame loop:" line at exit (SIGTERM, which SDL turns into a quit).
+# start-up, for a still screen, the home screen with its counts, the splash without a server and a
+# local match with a pawn walking. The share is utime+stime from /proc/<pid>/stat over the window;
+# frames per second come from the app's own "frame loop:" line at exit (SIGTERM, which SDL turns
+# into a quit).
 # Usage: bench/app/idle_cpu.sh [build-folder] [seconds]   (default build/bench-app, built if missing; 10 s)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
