@@ -75,8 +75,6 @@ public:
 
     uint64_t Frames() const { return frames; }
     uint64_t Presented() const { return presented; }
-    bool PresentedLastStep() const { return shownThisStep; }
-    double Period() const { return pacer.Period(); }
 
 private:
     void BeginDraw() override;
