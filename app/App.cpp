@@ -12,6 +12,7 @@
 #include "account/AccountArt.h"
 #include "app/AppScene.h"
 #include "app/AutoPlayer.h"
+#include "app/FrameLoop.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
 #include "engine/Clock.h"
@@ -28,6 +29,7 @@
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
+#include "session/Lobby.h"
 #include "shell/Theme.h"
 #include "shell/flow/FlowScreens.h"
 
@@ -67,6 +69,43 @@ long PeakMemoryKb() {
 
 platform::sdl::LogSink ToDebugLog() {
     return [](const std::string& line) { Log::Info(line); };
+}
+
+// The SDL front end as the frame loop's screen.
+class SdlScreen final : public FrameScreen {
+public:
+    explicit SdlScreen(platform::sdl::SdlFrontend& frontend) : frontend(frontend) {}
+    bool PollEvents(std::vector<eng::InputEvent>& events, bool& redraw) override {
+        bool running = frontend.PollEvents(events);
+        redraw = frontend.TakeRedraw();
+        return running;
+    }
+    void BeginFrame() override { frontend.BeginFrame(theme::kBackgroundBottom); }
+    eng::Renderer& Renderer() override { return frontend.Renderer(); }
+    void EndFrame() override { frontend.EndFrame(); }
+
+private:
+    platform::sdl::SdlFrontend& frontend;
+};
+
+// The setting, never above what the display reports; 60 when neither says.
+double FrameRate(const platform::AppSettings& settings, const platform::sdl::SdlFrontend& frontend) {
+    const int display = frontend.RefreshRate();
+    if (settings.maxFrameRate > 0)
+        return display > 0 ? std::min(settings.maxFrameRate, display) : settings.maxFrameRate;
+    return display > 0 ? display : 60;
+}
+
+// The rest of a frame's time is spent waiting on the game connection, so a packet is handled
+// when it arrives; without a connection it is a plain sleep.
+void WaitForNetwork(double seconds) {
+    const double start = Now();
+    // a handler may replace the connection; the old one lives until the session's next poll
+    if (net::Connection* connection = Game::Lobby::socketManager.get()) connection->Poll(seconds);
+    // never spin on a connection that comes back at once with nothing done
+    const double spent = Now() - start;
+    if (spent < 0.0005)
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds - spent, 0.001)));
 }
 
 }  // namespace
@@ -127,9 +166,12 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     fo.headless = cl.headless;
     fo.title = settings.productName;
     fo.log = ToDebugLog();
-    impl->frontend = platform::sdl::SdlFrontend::Create(fo);
+    bool noDisplay = false;
+    impl->frontend = platform::sdl::SdlFrontend::Create(fo, &noDisplay);
     if (!impl->frontend) {
-        Log::Error("no window or renderer could be made; try --headless");
+        // a window nobody can see is of no use: stop, and say what would work
+        Log::Error(noDisplay ? "no display to open a window on; run with --headless to run without one"
+                             : "no window or renderer could be made; try --headless");
         return 3;
     }
     platform::sdl::AudioOptions ao;
@@ -188,46 +230,53 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
 
     const double after = cl.afterSeconds.value_or(galleryEntry ? galleryEntry->settleSeconds : 0.0);
     const double step = 1.0 / 60.0;
-    double virtualTime = 0;
-    double last = Now();
+    SdlScreen screen(*impl->frontend);
+    eng::SteadyClock clock;
+    FrameLoopOptions lo;
+    // screenshots and headless runs advance virtual time in fixed steps; screenshots and a
+    // headless autoplay as fast as they can
+    if (screenshot || cl.headless) lo.fixedStep = step;
+    lo.frameRate = (screenshot || (cl.headless && autoPlayer)) ? 0 : FrameRate(settings, *impl->frontend);
+    // the loop lets go of the scene before the scene goes
+    auto loopOwner = std::make_unique<FrameLoop>(scene, screen, clock, WaitForNetwork, lo);
+    FrameLoop& loop = *loopOwner;
+    const double loopStart = Now();
     bool first = true;
-    std::vector<eng::InputEvent> events;
     int exitCode = 0;
     for (;;) {
-        events.clear();
-        if (!impl->frontend->PollEvents(events)) break;
-        for (const auto& e : events) scene.QueueInput(e);
-
-        // screenshots and headless runs advance virtual time in fixed steps, as fast as they can
-        double now = Now();
-        double dt = (screenshot || cl.headless) ? step : std::min(now - last, 0.1);
-        last = now;
-
-        bool draw = !cl.headless || (screenshot && virtualTime + dt + 1e-9 >= after);
-        scene.SetRenderer(draw ? &impl->frontend->Renderer() : nullptr);
-        if (draw) impl->frontend->BeginFrame(theme::kBackgroundBottom);
-        scene.Frame(dt);
-        virtualTime += dt;
-        if (first && draw) {
+        // the frame due for the screenshot is drawn whatever it shows; headless frames are not drawn
+        const bool shotDue = screenshot && step * double(loop.Frames() + 1) + 1e-9 >= after;
+        FrameLoop::Draw draw = shotDue       ? FrameLoop::Draw::Always
+                               : cl.headless ? FrameLoop::Draw::No
+                                             : FrameLoop::Draw::IfChanged;
+        if (!loop.Step(draw)) break;
+        if (first && loop.Presented() > 0) {
             first = false;
             Log::Info("first frame drawn after " +
                       std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms");
         }
-        if (draw && screenshot && virtualTime + 1e-9 >= after) {
+        if (shotDue) {
             bool saved = impl->frontend->SaveScreenshot(cl.screenshotFile);
             Log::Info(std::string(saved ? "screenshot written: " : "screenshot failed: ") +
                       cl.screenshotFile);
             exitCode = saved ? 0 : 4;
             break;
         }
-        if (draw) impl->frontend->EndFrame();
         if (autoPlayer && autoPlayer->Finished() && !screenshot) {
-            Log::Info("autoplay: match finished after " + std::to_string(virtualTime) + " s of play");
+            Log::Info("autoplay: match finished after " + std::to_string(scene.Time()) + " s of play");
             break;
         }
-        if (cl.headless && !screenshot && !autoPlayer)
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    const double seconds = std::max(Now() - loopStart, 1e-6);
+    char rates[96];
+    std::snprintf(rates, sizeof rates, "(%.1f frames a second, %.1f shown a second)",
+                  double(loop.Frames()) / seconds, double(loop.Presented()) / seconds);
+    Log::Info("frame loop: " + std::to_string(loop.Frames()) + " frames, " +
+              std::to_string(loop.Presented()) + " shown in " +
+              std::to_string(int(std::lround(seconds * 1000))) + " ms " + rates +
+              (lo.frameRate > 0 ? ", at most " + std::to_string(int(std::lround(lo.frameRate))) + " a second"
+                                : std::string()));
+    loopOwner.reset();
     Log::Info("peak memory " + std::to_string(PeakMemoryKb() / 1024) + " MB");
     impl->appScene.reset();
     return exitCode;

@@ -183,9 +183,11 @@ void Scene::DoDraw() {
     ctx.canvasHeight = canvasSize.y;
     ctx.hits = &hits;
     ctx.world = Affine{};
+    if (renderer && drawPass) drawPass->BeginDraw();
     if (renderer) renderer->SetClip(std::nullopt);
     DrawTree(*root, ctx);
     if (renderer) renderer->SetClip(std::nullopt);
+    if (renderer && drawPass) drawPass->EndDraw();
 }
 
 void Scene::DrawTree(Node& node, DrawContext ctx) {

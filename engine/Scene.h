@@ -39,6 +39,14 @@ struct DrawContext {
     void Triangles(Texture* texture, std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
 };
 
+// Told about every drawing pass, e.g. to record the frame and show it only when it changed.
+class DrawPass {
+public:
+    virtual ~DrawPass() = default;
+    virtual void BeginDraw() = 0;  // before the first command
+    virtual void EndDraw() = 0;    // after the last, while everything drawn is still alive
+};
+
 class Scene {
 public:
     explicit Scene(Vec2 canvasSize = {720, 1280});
@@ -72,6 +80,8 @@ public:
 
     void SetRenderer(Renderer* r) { renderer = r; }
     Renderer* GetRenderer() const { return renderer; }
+    // Called around each pass that draws on the renderer (none while the renderer is null).
+    void SetDrawPass(DrawPass* pass) { drawPass = pass; }
     void SetFontProvider(FontProvider* f) { fonts = f; }
     FontProvider& Fonts();
     void SetTextInputHost(TextInputHost* host) { textInput = host; }
@@ -123,6 +133,7 @@ private:
     float deltaTime = 0;
     uint64_t frame = 0;
     Renderer* renderer = nullptr;
+    DrawPass* drawPass = nullptr;
     FontProvider* fonts = nullptr;
     std::unique_ptr<FontProvider> fallbackFonts;
     TextInputHost* textInput = nullptr;

@@ -1,16 +1,24 @@
 #include "engine/Texture.h"
 
+#include <atomic>
+
 #include "engine/Renderer.h"
 
 namespace eng {
 
+namespace {
+// Textures are made on art threads too.
+std::atomic<uint64_t> lastTextureId{0};
+}  // namespace
+
 Texture::Texture(int width_, int height_)
-    : width(width_ > 0 ? width_ : 1),
+    : id(++lastTextureId),
+      width(width_ > 0 ? width_ : 1),
       height(height_ > 0 ? height_ : 1),
       pixels(size_t(width) * height * 4, 0) {}
 
 Texture::Texture(int width_, int height_, std::vector<uint8_t> rgba)
-    : width(width_), height(height_), pixels(std::move(rgba)) {
+    : id(++lastTextureId), width(width_), height(height_), pixels(std::move(rgba)) {
     if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * height * 4) {
         width = height = 1;
         pixels.assign(4, 0);

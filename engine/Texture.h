@@ -26,12 +26,17 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
 
-    // Renderer bookkeeping: a renderer-specific handle, rebuilt when the pixels change.
+    // Unique in the process, never reused: a texture made where a freed one lay is still another.
+    uint64_t Id() const { return id; }
+
+    // Renderer bookkeeping: a renderer-specific handle, rebuilt when the pixels change. Every
+    // change of the pixels through MutablePixels or SetPixel bumps the version.
     uint32_t rendererHandle = 0;
     uint64_t version = 1;
     Renderer* owner = nullptr;
 
 private:
+    uint64_t id;
     int width, height;
     std::vector<uint8_t> pixels;
 };

@@ -11,6 +11,24 @@ namespace platform::sdl {
 
 namespace {
 
+// Without a display SDL falls back to a driver whose windows nobody sees; one named in
+// SDL_VIDEODRIVER was asked for and is used as it is.
+bool DrawsNowhere() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A display is named, so the fall-back may have been a connection the server dropped.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
 // Far outside any canvas: a release here ends a press without clicking anything.
 constexpr float kNowhere = -1.0e6f;
 
@@ -57,9 +75,13 @@ eng::InputEvent Pointer(eng::InputType type, int id, eng::Vec2 at) {
 
 }  // namespace
 
-std::unique_ptr<SdlFrontend> SdlFrontend::Create(FrontendOptions options) {
+std::unique_ptr<SdlFrontend> SdlFrontend::Create(FrontendOptions options, bool* noDisplay) {
+    if (noDisplay) *noDisplay = false;
     std::unique_ptr<SdlFrontend> frontend(new SdlFrontend(std::move(options)));
-    if (!frontend->Init()) return nullptr;
+    if (!frontend->Init()) {
+        if (noDisplay) *noDisplay = frontend->displayMissing;
+        return nullptr;
+    }
     return frontend;
 }
 
@@ -107,6 +129,20 @@ bool SdlFrontend::Init() {
         return false;
     }
     videoStarted = true;
+    // a busy X server now and then drops a new connection: ask again before giving up on it
+    for (int retry = 0; retry < 2 && !options.headless && DrawsNowhere() && DisplayNamed(); ++retry) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Delay(10);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            videoStarted = false;
+            log(std::string("SdlFrontend: SDL video did not start: ") + SDL_GetError());
+            return false;
+        }
+    }
+    if (!options.headless && DrawsNowhere()) {
+        displayMissing = true;
+        return false;
+    }
     FontOptions fontOptions = options.fonts;
     if (!fontOptions.log) fontOptions.log = log;
     fonts = std::make_unique<SdlFontProvider>(std::move(fontOptions));
@@ -347,6 +383,20 @@ void SdlFrontend::ReportMultiTap(eng::Vec2 at, std::vector<eng::InputEvent>& out
     multiTapReported = true;
 }
 
+bool SdlFrontend::TakeRedraw() {
+    bool due = redrawDue;
+    redrawDue = false;
+    return due;
+}
+
+int SdlFrontend::RefreshRate() const {
+    if (!window) return 0;
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(mode.refresh_rate, 0);
+}
+
 bool SdlFrontend::PollEvents(std::vector<eng::InputEvent>& events) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -365,11 +415,30 @@ void SdlFrontend::MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out
     };
     switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
-                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                RefreshView();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    RefreshView();
+                    // the frame's resolution follows now, so the next frame's text is made for it
+                    if (gpu) MakeFrameTarget();
+                    redrawDue = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    redrawDue = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            redrawDue = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
+            redrawDue = true;
             // Every SDL texture is gone: pictures are uploaded again on their next use.
             if (gpu) gpu->InvalidateAll();
             if (frameTarget) {

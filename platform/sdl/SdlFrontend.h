@@ -36,14 +36,21 @@ struct FrontendOptions {
 
 class SdlFrontend {
 public:
-    // Null when SDL, the window or the renderer cannot be made; the reason is logged.
-    static std::unique_ptr<SdlFrontend> Create(FrontendOptions options);
+    // Null when SDL, the window or the renderer cannot be made; the reason is logged. When a
+    // window was asked for but there is no display to put it on (SDL could only start a video
+    // driver that draws nowhere), nothing is logged and noDisplay is set: the caller says so.
+    static std::unique_ptr<SdlFrontend> Create(FrontendOptions options, bool* noDisplay = nullptr);
     ~SdlFrontend();
     SdlFrontend(const SdlFrontend&) = delete;
     SdlFrontend& operator=(const SdlFrontend&) = delete;
 
     // Appends this frame's input to events; false from the moment the user asked to quit.
     bool PollEvents(std::vector<eng::InputEvent>& events);
+    // True once after the window's contents were lost or its size changed (exposed, shown,
+    // resized, render targets reset): the next frame must be drawn even if nothing changed.
+    bool TakeRedraw();
+    // The refresh rate of the window's display in Hz; 0 when unknown or headless.
+    int RefreshRate() const;
     // Starts drawing a frame on the canvas, cleared to the given colour.
     void BeginFrame(eng::Color clear);
     // Shows the frame (letterboxed in the window).
@@ -95,6 +102,8 @@ private:
     std::unique_ptr<SdlFontProvider> fonts;
     std::unique_ptr<SdlTextInput> textInput;
     bool quitRequested = false;
+    bool redrawDue = true;
+    bool displayMissing = false;  // Init failed for want of a display
 
     // Touch: the first finger down drives the engine's pointer; the others only count for the
     // four-finger tap, reported once until every finger is lifted.

@@ -212,6 +212,7 @@ Result<AppSettings> AppSettings::Parse(std::string_view text, std::string_view s
     r.Int("server", s.server, kServerProduction, kServerCustom);
     r.Bool("isLogAllEnabled", s.isLogAllEnabled);
     r.String("dataDir", s.dataDir);
+    r.Int("maxFrameRate", s.maxFrameRate, 0, 1000);
     r.ServerMap("origins", s.origins, {"Production", "info", "Staging", "Developer"}, {});
     r.ServerMap("assetOrigins", s.assetOrigins, {"Production", "info", "Staging", "Developer"}, {});
     r.ServerMap("remoteConfig", s.remoteConfig, {"Production", "Staging", "Developer"}, {"info"});

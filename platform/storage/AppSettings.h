@@ -53,6 +53,8 @@ struct AppSettings {
     int server = kServerProduction;  // 0..4
     bool isLogAllEnabled = false;
     std::string dataDir;  // empty: the per-user folder
+    // Frames a second at most; 0 follows the display's refresh rate (60 when it does not say).
+    int maxFrameRate = 0;
     // Keyed by server name: "Production", "info", "Staging", "Developer".
     std::map<std::string, std::string> origins;
     std::map<std::string, std::string> assetOrigins;

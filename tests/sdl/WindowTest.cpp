@@ -122,6 +122,40 @@ TEST_P(Window, ScreenshotHasCanvasSizeAtEveryWindowSize) {
     }
 }
 
+TEST_P(Window, ALostOrResizedFrameAsksForTheNextOne) {
+    auto f = Open(GetParam(), 450, 800, logs);
+    ASSERT_TRUE(f) << (logs.lines->empty() ? "" : logs.lines->back());
+    EXPECT_TRUE(f->TakeRedraw());  // nothing is on screen yet
+    Settle(*f);
+    f->TakeRedraw();
+    Settle(*f);
+    EXPECT_FALSE(f->TakeRedraw());  // a window left alone keeps its frame
+    EXPECT_GE(f->RefreshRate(), 0);
+
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1440, 2560);
+    Settle(*f);
+    EXPECT_TRUE(f->TakeRedraw());
+    EXPECT_FALSE(f->TakeRedraw());
+    if (!f->Software()) {
+        // the frame's resolution is known before the next frame is drawn, so its text is made
+        // for it
+        EXPECT_FLOAT_EQ(f->FrameScale(), FrameScaleFor(f->View().box.scale));
+        EXPECT_FLOAT_EQ(f->Fonts().RasterScale(), f->FrameScale());
+    }
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+    std::vector<eng::InputEvent> input;
+    f->PollEvents(input);
+    EXPECT_TRUE(f->TakeRedraw());
+    EXPECT_FALSE(f->TakeRedraw());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

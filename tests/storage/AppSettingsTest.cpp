@@ -53,6 +53,7 @@ TEST_F(AppSettingsTest, RepositoryLocalFileLoadsCompletelyWithoutComplaints) {
     EXPECT_EQ(s.server, raw["server"]);
     EXPECT_EQ(s.isLogAllEnabled, raw["isLogAllEnabled"]);
     EXPECT_EQ(s.dataDir, raw["dataDir"]);
+    EXPECT_EQ(s.maxFrameRate, raw["maxFrameRate"]);
     for (const char* name : {"Production", "info", "Staging", "Developer"}) {
         EXPECT_EQ(s.origins.at(name), raw["origins"][name]);
         EXPECT_EQ(s.assetOrigins.at(name), raw["assetOrigins"][name]);
@@ -103,7 +104,8 @@ TEST_F(AppSettingsTest, EmptyObjectKeepsDefaultsWithOneLinePerMissingKey) {
                           "contacts",
                           "broker",
                           "identity",
-                          "devserver"};
+                          "devserver",
+                          "maxFrameRate"};
     auto lines = Lines();
     ASSERT_EQ(lines.size(), std::size(keys));
     for (const char* key : keys) {
@@ -127,6 +129,9 @@ TEST_F(AppSettingsTest, WrongTypesAndRangesKeepTheDefault) {
         {"/server", -1, "\"server\""},
         {"/server", 3.0, "\"server\""},
         {"/isLogAllEnabled", 1, "\"isLogAllEnabled\""},
+        {"/maxFrameRate", -1, "\"maxFrameRate\""},
+        {"/maxFrameRate", 1001, "\"maxFrameRate\""},
+        {"/maxFrameRate", 59.94, "\"maxFrameRate\""},
         {"/productName", nullptr, "\"productName\""},
         {"/origins", json::array(), "\"origins\""},
         {"/origins/Production", 5, "\"origins.Production\""},
