@@ -13,6 +13,7 @@
 #include "shell/AssetOfGame.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
@@ -46,7 +47,7 @@ void RegisterPanel::OpenRegisterPanel(const std::string& phoneNumber) {
 void RegisterPanel::OpenSocialRegisterPanel(const std::string& emaildata, const std::string& userIdData) {
     strEmail = emaildata;
     struserId = userIdData;
-    if (txtSocialEmail) txtSocialEmail->SetText(strEmail);
+    if (txtSocialEmail) txtSocialEmail->SetText(eng::CutText(strEmail, limits::kEmail));
     MyExtension::Open(socialContainer);
     MyExtension::Close(normalContainer);
     MyExtension::Open(this);
