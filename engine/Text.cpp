@@ -188,11 +188,13 @@ struct Text::Prepared {
     std::vector<Style> styles;  // one per run
     std::vector<Word> words;
     int attempts = 0;
+    float letters = -1, lettersSize = 0;  // estimated width of all letters, at lettersSize
 };
 
 Text::Prepared Text::Prepare() const {
     Prepared p;
     p.runs = Parse(text, richText);
+    p.words.reserve(text.size() / 4 + 1);
     for (size_t r = 0; r < p.runs.size(); ++r) {
         const TextRun& run = p.runs[r];
         Color c = run.color ? run.color->WithAlpha(uint8_t(run.color->a * color.a / 255)) : color;
@@ -292,6 +294,32 @@ Text::LayoutResult Text::Layout(FontProvider& fonts, Prepared& p, float size, fl
         line.width = x;
         return line;
     };
+    if (fitHeight && wrapping) {
+        // Each line holds at most a line's width of letters, so too many letters for the lines
+        // the box has rule a size out at once.
+        if (p.letters < 0) {
+            p.letters = 0;
+            p.lettersSize = size;
+            for (size_t k = 0; k < p.runs.size(); ++k) {
+                std::string_view t = p.runs[k].text;
+                bool b = p.styles[k].bold;
+                float space = fonts.EstimateWidth(" ", size, b);
+                for (size_t from = 0; from < t.size();) {
+                    size_t to = std::min(t.find('\n', from), t.size());
+                    std::string_view chunk = t.substr(from, to - from);
+                    float spaces = float(std::count(chunk.begin(), chunk.end(), ' ')) * space;
+                    if (!chunk.empty())
+                        p.letters += std::max(0.0f, fonts.EstimateWidth(chunk, size, b) - spaces);
+                    from = to + 1;
+                }
+            }
+        }
+        float fewestLines = std::floor(0.9f * p.letters * size / p.lettersSize / limit);
+        if (fewestLines * r.lineHeight > *fitHeight + 0.5f) {
+            r.complete = false;
+            return r;
+        }
+    }
     auto failed = [&] {
         return fitHeight &&
                (r.brokeWord || maxLine > limit || float(r.lines.size()) * r.lineHeight > *fitHeight + 0.5f);

@@ -97,7 +97,18 @@ eng::TextMetrics SdlFontProvider::Measure(std::string_view utf8, float size, boo
     return {float(w) * factor, float(TTF_FontHeight(font)) * factor, float(TTF_FontAscent(font)) * factor};
 }
 
-int SdlFontProvider::Advance(Advances& table, TTF_Font* font, uint32_t cp) {
+SdlFontProvider::Advances& SdlFontProvider::AdvancesFor(int pixels, bool bold) {
+    std::pair<int, bool> key{pixels, bold};
+    if (lastAdvances && lastAdvancesKey == key)
+        return *lastAdvances;  // one size is asked many times in a row
+    auto [it, made] = advances.try_emplace(key);
+    if (made) std::fill(std::begin(it->second.low), std::end(it->second.low), int16_t(-1));
+    lastAdvancesKey = key;
+    lastAdvances = &it->second;
+    return it->second;
+}
+
+int SdlFontProvider::Advance(Advances& table, int pixels, bool bold, uint32_t cp) {
     int16_t* slot = nullptr;
     if (cp < 256) {
         slot = &table.low[cp];
@@ -106,6 +117,8 @@ int SdlFontProvider::Advance(Advances& table, TTF_Font* font, uint32_t cp) {
         slot = &table.high.try_emplace(cp, int16_t(-1)).first->second;
     }
     if (*slot < 0) {
+        TTF_Font* font = FontFor(pixels, bold);
+        if (!font) return -1;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
         *slot = int16_t(std::clamp(advance, 0, 32767));
@@ -117,11 +130,7 @@ float SdlFontProvider::EstimateWidth(std::string_view utf8, float size, bool bol
     if (!(size > 0) || utf8.empty()) return 0;
     if (!Available(bold)) return estimate.EstimateWidth(utf8, size, bold);
     int pixels = std::clamp(int(std::lround(size)), 1, kMaxPixelSize);
-    TTF_Font* font = FontFor(pixels, bold);
-    if (!font) return estimate.EstimateWidth(utf8, size, bold);
-    auto [it, made] = advances.try_emplace({pixels, bold});
-    if (made) std::fill(std::begin(it->second.low), std::end(it->second.low), int16_t(-1));
-    Advances& table = it->second;
+    Advances& table = AdvancesFor(pixels, bold);
     long total = 0;
     for (size_t i = 0; i < utf8.size();) {
         auto c = static_cast<unsigned char>(utf8[i]);
@@ -135,7 +144,9 @@ float SdlFontProvider::EstimateWidth(std::string_view utf8, float size, bool bol
             for (size_t k = 1; k < len; ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
-        total += Advance(table, font, cp);
+        int advance = Advance(table, pixels, bold, cp);
+        if (advance < 0) return estimate.EstimateWidth(utf8, size, bold);  // the font did not open
+        total += advance;
         i += len;
     }
     return float(total) * size / float(pixels);

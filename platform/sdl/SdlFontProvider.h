@@ -74,7 +74,9 @@ private:
         std::unordered_map<uint32_t, int16_t> high;
     };
     TTF_Font* FontFor(int pixels, bool bold);
-    int Advance(Advances& table, TTF_Font* font, uint32_t codePoint);
+    Advances& AdvancesFor(int pixels, bool bold);
+    // -1 when the font cannot be opened
+    int Advance(Advances& table, int pixels, bool bold, uint32_t codePoint);
     const std::string& PathFor(bool bold) const;
     bool Available(bool bold) const;
     void Evict();
@@ -85,7 +87,9 @@ private:
     bool regularMissing = false, boldMissing = false;
     float rasterScale = 1.0f;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
-    std::map<std::pair<int, bool>, Advances> advances;
+    std::map<std::pair<int, bool>, Advances> advances;  // entries are never erased
+    std::pair<int, bool> lastAdvancesKey{0, false};
+    Advances* lastAdvances = nullptr;
     std::list<CacheItem> lru;  // most recent first
     std::unordered_map<Key, std::list<CacheItem>::iterator, KeyHash> index;
     size_t cachedBytes = 0;
