@@ -13,6 +13,7 @@
 #include "shell/AssetOfGame.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
@@ -76,7 +77,8 @@ void RegisterPanel::OpenSocialRegisterPanel(const std::string& emaildata, const 
     strEmail = emaildata;
     struserId = userIdData;
     strName = CleanName(displayName, kMaxNameLength);
-    if (txtSocialEmail) txtSocialEmail->SetText(strName.empty() ? strEmail : strName + " · " + strEmail);
+    const std::string email = eng::CutText(strEmail, limits::kEmail);
+    if (txtSocialEmail) txtSocialEmail->SetText(strName.empty() ? email : strName + " · " + email);
     MyExtension::Open(socialContainer);
     MyExtension::Close(normalContainer);
     MyExtension::Open(this);

@@ -111,7 +111,7 @@ bool LocalGamePlayPanel::CheckForErrors() {
         if (name.empty()) {
             std::string text = ErrorTextForRow(int(k));
             if (MessagePanel* panel = Messages())
-                panel->DisplayMessage(text);
+                panel->DisplayStyledMessage(text);  // the colour name is tagged
             else
                 platform::Log::Warning("LocalGamePlayPanel: no message panel for: " + text);
             GameStaticData::playersName = names;

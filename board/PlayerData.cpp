@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "shell/SoundManager.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
@@ -30,7 +31,7 @@ void PlayerData::SetPawns(const std::vector<PawnControl*>& value) {
 }
 
 void PlayerData::SetPlayerName(const std::string& value) {
-    if (txtPlayerName) txtPlayerName->SetText(value);
+    if (txtPlayerName) txtPlayerName->SetText(eng::CutText(value, limits::kName));
 }
 
 void PlayerData::OnEnable() {

@@ -8,6 +8,7 @@
 #include "platform/log/Masking.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
@@ -92,7 +93,7 @@ void ContentPage::ResponseOfDetails(const std::string& packet) {
 }
 
 void ContentPage::SetContent(const std::string& text) {
-    if (Terms) Terms->SetText(text);
+    if (Terms) Terms->SetText(eng::CutText(text, limits::kContentPage));
     isContentDownloaded = true;
     if (scroll) scroll->ScrollToStart();
 }

@@ -5,11 +5,12 @@
 #include "session/BackgroundEventManager.h"
 #include "session/Lobby.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
 void MaintenancePanel::OpenPanel(const std::string& message) {
-    if (txtMessage) txtMessage->SetText(message);
+    if (txtMessage) txtMessage->SetText(eng::CutText(message, limits::kNotice));
     MyExtension::Open(this);
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/SocketGameManager.h"
 #include "shell/AssetOfGame.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 #include "shell/UtilityManager.h"
 
 namespace qirova {
@@ -28,7 +29,7 @@ void Notice::Open(const std::string& noticeMessage) {
         return;
     }
     if (!asset->SavedLoginData->isWalletEnable) return;
-    if (txtNotice) txtNotice->SetText(noticeMessage);
+    if (txtNotice) txtNotice->SetText(eng::CutText(noticeMessage, limits::kNotice));
     if (scroll) scroll->ScrollToStart();
     if (card) card->SetScale(0);
     opening = true;
@@ -74,7 +75,7 @@ void Notice::ResponseOfNoticeDetails(const std::string& packet) {
     }
     // a refused answer keeps the text given at sign-in, without a message
     if (!response->IsSuccess() || !response->hasResult) return;
-    if (txtNotice) txtNotice->SetText(response->result);
+    if (txtNotice) txtNotice->SetText(eng::CutText(response->result, limits::kNotice));
 }
 
 void Notice::CloseWindow() {

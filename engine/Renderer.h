@@ -38,6 +38,11 @@ class FontProvider {
 public:
     virtual ~FontProvider() = default;
     virtual TextMetrics Measure(std::string_view utf8, float size, bool bold) = 0;
+    // A quick width for planning line breaks, without shaping: it may miss Measure by kerning and
+    // rounding, and layout only takes it as a guess. Must cost little per character.
+    virtual float EstimateWidth(std::string_view utf8, float size, bool bold) {
+        return Measure(utf8, size, bold).width;
+    }
     virtual TexturePtr Rasterize(std::string_view utf8, float size, bool bold) = 0;
     // Texture pixels per canvas unit of what Rasterize returns (crisp text on large windows).
     virtual float RasterScale() const { return 1.0f; }

@@ -1,8 +1,15 @@
 #pragma once
-// A text label with word wrap, alignment and the rich-text tags <color=#RRGGBB>,
-// <color=#RRGGBBAA>, </color>, <b>, </b>. Unknown tags are shown as typed.
+// A text label with word wrap, alignment and best fit. Text is plain unless richText is set:
+// only text our own code writes may opt in to the tags <color=#RRGGBB>, <color=#RRGGBBAA>,
+// <color=name>, </color>, <b>, </b> (unknown tags are shown as typed). Text from the server or
+// other players stays plain and is cut with CutText to what its place can show.
+// Layout is linear in the text's length: words are measured once by estimate, each line is
+// measured whole a few times, and best fit bisects over the sizes.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -31,6 +38,10 @@ struct TextRun {
 
 class FontProvider;
 
+// The first maxChars characters of UTF-8 text; a longer text keeps maxChars - 1 characters and
+// ends with "…". Cuts between characters, never inside one.
+std::string CutText(std::string_view text, size_t maxChars);
+
 class Text : public Component {
 public:
     Text() = default;
@@ -39,7 +50,7 @@ public:
 
     void SetText(std::string t);
     const std::string& GetText() const { return text; }
-    // The text without tags, as a reader sees it.
+    // The text as a reader sees it (without tags when rich).
     std::string PlainText() const;
 
     float fontSize = 26;
@@ -47,7 +58,7 @@ public:
     Color color = Color::White();
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
-    bool richText = true;
+    bool richText = false;  // parse tags; only for text our own code writes
     float lineSpacing = 1.0f;
     // Shrinks the size down to minFontSize until the text fits the rectangle.
     bool bestFit = false;
@@ -60,6 +71,10 @@ public:
     // Whether the laid-out text overflows the node's rectangle.
     bool Overflows();
     int LineCount();
+    // The size the text is laid out at: fontSize, or what best fit chose.
+    float FittedSize();
+    // What each laid-out line shows, tags removed (trailing spaces of a line dropped).
+    std::vector<std::string> LineTexts();
 
     void Draw(DrawContext& ctx) override;
     bool DrawsSomething() const override { return true; }
@@ -82,17 +97,32 @@ private:
         float size = 0;
         Vec2 extent;
         bool brokeWord = false;  // a word too long for a line was split between characters
+        bool complete = true;    // false: stopped at the first sign that the text does not fit
     };
-    LayoutResult Layout(FontProvider& fonts, float size, float maxWidth) const;
+    struct Prepared;
+    // Lays out at one size. With fitHeight set, stops as soon as the text is known not to fit
+    // maxWidth x fitHeight (lines too many or too wide, or a word split).
+    LayoutResult Layout(FontProvider& fonts, Prepared& prepared, float size, float maxWidth,
+                        std::optional<float> fitHeight) const;
+    Prepared Prepare() const;
     const LayoutResult& Current(FontProvider& fonts);
 
+    // What a layout depends on besides the rectangle.
+    struct Key {
+        const FontProvider* fonts = nullptr;
+        uint64_t revision = 0;
+        float width = -1, height = -1, size = -1, minSize = -1, lineSpacing = -1;
+        bool bold = false, wrap = true, rich = false, bestFit = false;
+        Color color;
+        bool operator==(const Key&) const = default;
+    };
+    Key KeyFor(const FontProvider& fonts, float width, float height) const;
+
     std::string text;
-    // cache key of the current layout
-    std::string cachedText;
-    float cachedWidth = -1, cachedHeight = -1, cachedSize = -1;
-    bool cachedBold = false, cachedWrap = true, cachedRich = true, cachedBestFit = false;
-    Color cachedColor;
-    FontProvider* cachedFonts = nullptr;
+    uint64_t revision = 0;  // counts SetText calls
+    Key cachedKey;          // of the current layout
+    Key preferredKey;       // of the last PreferredSize answer
+    Vec2 preferredExtent;
     float cachedRasterScale = 0;  // segment textures were made at this scale
     LayoutResult layout;
 };

@@ -4,6 +4,7 @@
 #include "engine/Text.h"
 #include "platform/log/DebugLog.h"
 #include "shell/AssetOfGame.h"
+#include "shell/TextLimits.h"
 #include "shell/UIManager.h"
 #include "shell/UtilityManager.h"
 
@@ -51,7 +52,7 @@ void TopPlayerInfo::SetPlayerData() {
     }
     const PlayerDetails& user = *asset->SavedLoginData;
     if (txtCoins) txtCoins->SetText(UtilityManager::DecimalFormat(user.totalBalance));
-    if (playerName) playerName->SetText(ShortName(user.username));
+    if (playerName) playerName->SetText(eng::CutText(ShortName(user.username), limits::kName));
     if (profileImage && !profileImage->GetSprite()) {
         eng::SpriteRef avatar = asset->Avatar(user.avatar);
         profileImage->SetSprite(avatar ? avatar : asset->spDefaultImage);

@@ -1,11 +1,13 @@
 #include "shell/FCM.h"
 
+#include "engine/Text.h"
 #include "platform/interfaces/PushService.h"
 #include "platform/log/DebugLog.h"
 #include "platform/log/Masking.h"
 #include "platform/storage/PreferenceStore.h"
 #include "shell/AssetOfGame.h"
 #include "shell/MessagePanel.h"
+#include "shell/TextLimits.h"
 #include "shell/UIManager.h"
 
 namespace qirova {
@@ -65,7 +67,7 @@ void FCM::OnMessageReceived(const platform::PushMessage& message) {
     Log::Debug("Message title: " + platform::MaskSecrets(message.title));
     UIManager* ui = UIManager::instance;
     if (ui && ui->messagePanel)
-        ui->messagePanel->DisplayMessage(message.body);
+        ui->messagePanel->DisplayMessage(eng::CutText(message.body, limits::kPushBody));
     else
         Log::Warning("FCM: no message popup to show the notification");
 }

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "platform/log/DebugLog.h"
+#include "shell/TextLimits.h"
 
 namespace qirova {
 
@@ -101,10 +102,24 @@ void MessagePanel::DisplayMessage(const std::string& text) {
 }
 
 void MessagePanel::DisplayMessage(const std::string& text, std::function<void()> callback) {
+    ShowMessage(text, false, std::move(callback));
+}
+
+void MessagePanel::DisplayStyledMessage(const std::string& markup, std::function<void()> callback) {
+    ShowMessage(markup, true, std::move(callback));
+}
+
+void MessagePanel::SetMessage(const std::string& text, bool rich) {
+    if (!message) return;
+    message->richText = rich;
+    message->SetText(rich ? text : eng::CutText(text, limits::kMessage));
+}
+
+void MessagePanel::ShowMessage(const std::string& text, bool rich, std::function<void()> callback) {
     ++generation;
     if (auto* label = GetButtonTextComponent(btnYes)) label->SetText("Ok");
     GetNode().SetActive(true);
-    if (message) message->SetText(text);
+    SetMessage(text, rich);
     if (title) title->SetText("");
     SetNormalMessageButtons();
     SetActionForOkButton(std::move(callback));
@@ -130,9 +145,9 @@ void MessagePanel::DisplayConfirmationMessage(const std::string& titleText, cons
     ++generation;
     if (!callback)
         platform::Log::Warning("DisplayConfirmationMessage: no callback; the answer only closes the popup");
-    if (title) title->SetText(titleText);
-    if (message) message->SetText(text);
-    PrepareButtons(positiveText, negativeText);
+    if (title) title->SetText(eng::CutText(titleText, limits::kTitle));
+    SetMessage(text, false);
+    PrepareButtons(eng::CutText(positiveText, limits::kTitle), eng::CutText(negativeText, limits::kTitle));
     SetTitleHeight(normalTitleHeight);
     auto answer = [this, callback](bool yes) {
         RunThenHide([&] {

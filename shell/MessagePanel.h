@@ -1,6 +1,8 @@
 #pragma once
 // The one message popup: plain messages with "Ok" and yes/no confirmations. A new message
-// replaces the text and the button actions of the one on display.
+// replaces the text and the button actions of the one on display. Texts are shown as plain text
+// and cut to the popup's limits (they are often the server's); only DisplayStyledMessage, for
+// text our own code writes, reads rich-text tags.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +35,8 @@ public:
     void DisplayMessage(const char* text, std::function<void()> callback) {
         DisplayMessage(std::string(text ? text : ""), std::move(callback));
     }
+    // Our own text with rich-text tags (<color=...>, <b>); never text from outside.
+    void DisplayStyledMessage(const std::string& markup, std::function<void()> callback = nullptr);
     void DisplayConfirmationMessage(const std::string& text, std::function<void(bool)> callback);
     void DisplayConfirmationMessage(const std::string& titleText, const std::string& text,
                                     const std::string& positiveText, const std::string& negativeText,
@@ -55,6 +59,8 @@ private:
     // Runs a button's action and hides the panel, unless the action put up a new message.
     void RunThenHide(const std::function<void()>& action);
     void PrepareButtons(const std::string& yes, const std::string& no);
+    void ShowMessage(const std::string& text, bool rich, std::function<void()> callback);
+    void SetMessage(const std::string& text, bool rich);
     void BringToFront();
     uint64_t generation = 0;  // counts the messages put up
 };

@@ -6,13 +6,14 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "shell/Art.h"
+#include "shell/TextLimits.h"
 #include "shell/Theme.h"
 
 namespace qirova {
 
 void NoticeToast::Show(const std::string& text) {
-    current = text;
-    if (label) label->SetText(text);
+    current = eng::CutText(text, limits::kToast);
+    if (label) label->SetText(current);
     if (!pill) return;
     pill->SetActive(true);
     StopSequence(running);

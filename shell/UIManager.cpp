@@ -23,6 +23,7 @@
 #include "shell/LogViewer.h"
 #include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
+#include "shell/TextLimits.h"
 #include "shell/UtilityManager.h"
 
 namespace qirova {
@@ -176,9 +177,10 @@ void UIManager::OpenLoader(bool b, const std::string& message) {
 void UIManager::SetUsername(const std::string& value) {
     username = value;
     if (assetOfGame && assetOfGame->SavedLoginData) assetOfGame->SavedLoginData->name = value;
+    const std::string shown = eng::CutText(value, limits::kName);
     for (eng::Text* t : {places.homePlayerName, places.profileScreenName, places.tournamentPlayerName})
-        if (t) t->SetText(value);
-    if (places.profileEditorName) places.profileEditorName->SetText(value);
+        if (t) t->SetText(shown);
+    if (places.profileEditorName) places.profileEditorName->SetText(shown);
 }
 
 void UIManager::SetProfilePic(int value) {

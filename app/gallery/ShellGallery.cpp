@@ -18,7 +18,7 @@ std::vector<GalleryEntry> ShellGallery() {
          }},
         {"messagePanel", "long message",
          [](AppScene& a) {
-             a.Registry().messagePanel->DisplayMessage(
+             a.Registry().messagePanel->DisplayStyledMessage(
                  "Please Enter Name For <color=#F8C21C> YELLOW </color> player. This message is long enough "
                  "to wrap over several lines of the popup card.");
          }},

@@ -91,10 +91,65 @@ eng::TextMetrics SdlFontProvider::Measure(std::string_view utf8, float size, boo
     float factor = size / float(pixels);
     int w = 0, h = 0;
     if (!utf8.empty()) {
-        std::string text(utf8);
-        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return estimate.Measure(utf8, size, bold);
+        scratch.assign(utf8);  // SDL_ttf wants a terminated string; the buffer is kept between calls
+        if (TTF_SizeUTF8(font, scratch.c_str(), &w, &h) != 0) return estimate.Measure(utf8, size, bold);
     }
     return {float(w) * factor, float(TTF_FontHeight(font)) * factor, float(TTF_FontAscent(font)) * factor};
+}
+
+SdlFontProvider::Advances& SdlFontProvider::AdvancesFor(int pixels, bool bold) {
+    std::pair<int, bool> key{pixels, bold};
+    if (lastAdvances && lastAdvancesKey == key)
+        return *lastAdvances;  // one size is asked many times in a row
+    auto [it, made] = advances.try_emplace(key);
+    if (made) std::fill(std::begin(it->second.low), std::end(it->second.low), int16_t(-1));
+    lastAdvancesKey = key;
+    lastAdvances = &it->second;
+    return it->second;
+}
+
+int SdlFontProvider::Advance(Advances& table, int pixels, bool bold, uint32_t cp) {
+    int16_t* slot = nullptr;
+    if (cp < 256) {
+        slot = &table.low[cp];
+    } else {
+        if (table.high.size() > 4096) table.high.clear();  // bounded, whatever the text
+        slot = &table.high.try_emplace(cp, int16_t(-1)).first->second;
+    }
+    if (*slot < 0) {
+        TTF_Font* font = FontFor(pixels, bold);
+        if (!font) return -1;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+        *slot = int16_t(std::clamp(advance, 0, 32767));
+    }
+    return *slot;
+}
+
+float SdlFontProvider::EstimateWidth(std::string_view utf8, float size, bool bold) {
+    if (!(size > 0) || utf8.empty()) return 0;
+    if (!Available(bold)) return estimate.EstimateWidth(utf8, size, bold);
+    int pixels = std::clamp(int(std::lround(size)), 1, kMaxPixelSize);
+    Advances& table = AdvancesFor(pixels, bold);
+    long total = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        uint32_t cp = c;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > utf8.size()) {
+            cp = 0xFFFD;  // a broken sequence shows as one replacement character a byte
+            len = 1;
+        } else if (len > 1) {
+            cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        int advance = Advance(table, pixels, bold, cp);
+        if (advance < 0) return estimate.EstimateWidth(utf8, size, bold);  // the font did not open
+        total += advance;
+        i += len;
+    }
+    return float(total) * size / float(pixels);
 }
 
 eng::TexturePtr SdlFontProvider::Rasterize(std::string_view utf8, float size, bool bold) {

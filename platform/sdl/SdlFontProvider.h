@@ -35,6 +35,8 @@ public:
 
     // Canvas units; independent of the raster scale so layout does not move with the window.
     eng::TextMetrics Measure(std::string_view utf8, float size, bool bold) override;
+    // Sum of cached glyph advances, without shaping or kerning: cheap enough per word.
+    float EstimateWidth(std::string_view utf8, float size, bool bold) override;
     // White glyphs with alpha, RasterScale() texture pixels per canvas unit; null when nothing to draw.
     eng::TexturePtr Rasterize(std::string_view utf8, float size, bool bold) override;
     float RasterScale() const override { return rasterScale; }
@@ -65,7 +67,16 @@ private:
         size_t bytes;
     };
 
+    // Advances in pixels of one font size and weight: the first 256 code points in a table,
+    // the rest in a map (-1: not asked yet).
+    struct Advances {
+        int16_t low[256];
+        std::unordered_map<uint32_t, int16_t> high;
+    };
     TTF_Font* FontFor(int pixels, bool bold);
+    Advances& AdvancesFor(int pixels, bool bold);
+    // -1 when the font cannot be opened
+    int Advance(Advances& table, int pixels, bool bold, uint32_t codePoint);
     const std::string& PathFor(bool bold) const;
     bool Available(bool bold) const;
     void Evict();
@@ -76,11 +87,15 @@ private:
     bool regularMissing = false, boldMissing = false;
     float rasterScale = 1.0f;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::map<std::pair<int, bool>, Advances> advances;  // entries are never erased
+    std::pair<int, bool> lastAdvancesKey{0, false};
+    Advances* lastAdvances = nullptr;
     std::list<CacheItem> lru;  // most recent first
     std::unordered_map<Key, std::list<CacheItem>::iterator, KeyHash> index;
     size_t cachedBytes = 0;
     uint64_t rasterized = 0;
     eng::EstimateFonts estimate;
+    std::string scratch;
 };
 
 }  // namespace platform::sdl

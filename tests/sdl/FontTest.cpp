@@ -1,9 +1,14 @@
-// Text through SDL2_ttf: metrics, rasterised glyphs, the string cache and the missing-font path.
+// Text through SDL2_ttf: metrics, rasterised glyphs, the string cache, the missing-font path, and
+// layout with the real font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "platform/sdl/SdlFontProvider.h"
 
 using namespace platform::sdl;
@@ -150,3 +155,36 @@ TEST(FontsMissing, NoFontMeansEstimatedMetricsNothingDrawnAndOneLogLine) {
 }
 
 }  // namespace
+
+// The quick width that plans line breaks stays close to the measured one, and text laid out with
+// the real font never ends a line past its box (kerning and rounding at the word joins), while
+// the next word would indeed not have fitted.
+TEST_F(Fonts, EstimatesGuideWrappingAndMeasuredLinesStayInTheirBox) {
+    SdlFontProvider fonts;
+    for (const char* s : {"Tournament", "AVATAR Toy", "₹ 1,250 won", "wwwwww iiiiii"}) {
+        float measured = fonts.Measure(s, 26, false).width, estimated = fonts.EstimateWidth(s, 26, false);
+        EXPECT_NEAR(estimated, measured, 0.1f * measured) << s;
+    }
+    EXPECT_GT(fonts.EstimateWidth("broken \xE2\x82", 26, false), 0);  // a cut sequence is a character
+    EXPECT_EQ(fonts.EstimateWidth("", 26, false), 0);
+
+    eng::Scene scene;
+    scene.SetFontProvider(&fonts);
+    eng::Node* n = scene.Root().AddChild("t");
+    const float width = 333;
+    n->SetSize({width, 1e6f});
+    std::string text;
+    const char* words[] = {"To", "AVA", "Tea", "wavy", "LT.", "yo", "Vow", "ff", "Ta", "\xE2\x82\xB9 10"};
+    for (int i = 0; i < 600; ++i) text += std::string(words[(i * 7) % 10]) + " ";
+    auto* t = n->AddComponent<eng::Text>(text, 23.0f);
+    scene.Start();
+    std::vector<std::string> lines = t->LineTexts();
+    ASSERT_GT(lines.size(), 20u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(fonts.Measure(lines[i], 23, false).width, width + 0.5f) << lines[i];
+        if (i + 1 == lines.size()) break;
+        // the first word of the next line would not have fitted
+        std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+        EXPECT_GT(fonts.Measure(lines[i] + " " + next, 23, false).width, width + 0.5f) << lines[i];
+    }
+}
