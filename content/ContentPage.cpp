@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/ScrollList.h"
 #include "engine/Text.h"
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "platform/log/Masking.h"
 #include "shell/MessagePanel.h"
@@ -71,7 +72,7 @@ void ContentPage::EndRequest(std::uint64_t request) {
 }
 
 void ContentPage::ResponseOfDetails(const std::string& packet) {
-    Log::Debug(logPrefix + platform::MaskSecrets(packet));
+    Log::Debug(logPrefix + platform::LogExcerpt(packet));
     auto response = CmsResult::FromPacket(packet);
     if (!response) {
         Log::Warning(std::string(RequestName()) + ": " + response.error() + "; the page keeps its text");

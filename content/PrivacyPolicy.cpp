@@ -1,5 +1,6 @@
 #include "content/PrivacyPolicy.h"
 
+#include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 #include "shell/MyExtension.h"
 
@@ -15,7 +16,7 @@ void PrivacyPolicy::SendRequest(SocketGameManager& requests, SocketGameManager::
 }
 
 void PrivacyPolicy::OnTextReceived(const std::string& text) {
-    platform::Log::Debug(text);
+    platform::Log::Debug(platform::LogExcerpt(text));
 }
 
 }  // namespace qirova

@@ -32,14 +32,14 @@ void SignInSamplePlayer(AppScene& a) {
 
 std::string LongTerms() {
     std::string text =
-        "<b>Terms & Conditions</b>\n"
+        "Terms & Conditions\n"
         "Please read these terms carefully before you play. By creating an account you accept them.\n\n";
     const char* sections[] = {
         "Eligibility",           "Your account", "Deposits and withdrawals", "Fair play",
         "Bonuses and referrals", "Suspension",   "Changes to these terms",   "Contact"};
     int n = 1;
     for (const char* section : sections) {
-        text += "<b>" + std::to_string(n++) + ". " + section + "</b>\n";
+        text += std::to_string(n++) + ". " + section + "\n";
         text +=
             "You must be at least 18 years old and play from a state where skill games for money are "
             "allowed. Keep your login details private; every game played from your account counts as "
@@ -49,25 +49,25 @@ std::string LongTerms() {
 }
 
 const char* kPolicy =
-    "<b>Privacy Policy</b>\n"
+    "Privacy Policy\n"
     "We collect your phone number, your name and the games you play so that we can run your account, "
     "pay your winnings and keep matches fair.\n\n"
-    "<b>What we share</b>\n"
+    "What we share\n"
     "Payment details go only to our payment partner. We never sell your data.\n\n"
-    "<b>Your choices</b>\n"
+    "Your choices\n"
     "You can switch notifications off in the settings at any time, and ask us to delete your account "
     "through customer care.";
 
 const char* kRules =
-    "<b>How to play</b>\n"
-    "Roll a <color=#FFC83D><b>6</b></color> to bring a pawn out of your yard. Move your pawns around the "
+    "How to play\n"
+    "Roll a 6 to bring a pawn out of your yard. Move your pawns around the "
     "board and into your home column; the first player with all four pawns home wins.\n\n"
-    "<b>Captures</b>\n"
+    "Captures\n"
     "Landing on an opponent's pawn sends it back to its yard, except on the "
-    "<color=#22C55E>safe squares</color> marked with a star.\n\n"
-    "<b>Extra turns</b>\n"
+    "safe squares marked with a star.\n\n"
+    "Extra turns\n"
     "A six, a capture or a pawn reaching home gives you another roll. Three sixes in a row end your turn.\n\n"
-    "<b>Time</b>\n"
+    "Time\n"
     "Each turn has a timer; a player who misses too many turns leaves the match.";
 
 // A promotional picture drawn in memory: a diagonal two-colour gradient with soft light discs.
@@ -122,8 +122,8 @@ std::vector<GalleryEntry> ContentGallery() {
          [](AppScene& a) {
              SignInSamplePlayer(a);
              a.Registry().notice->Open(
-                 "Welcome back! <b>Weekend tournament</b> starts Saturday at 8 PM with a prize pool of "
-                 "<color=#F59E0B><b>Rs. 50,000</b></color>. Deposit before Friday for a 10% bonus.");
+                 "Welcome back! Weekend tournament starts Saturday at 8 PM with a prize pool of "
+                 "Rs. 50,000. Deposit before Friday for a 10% bonus.");
          }},
         {"notice", "long notice",
          [](AppScene& a) {

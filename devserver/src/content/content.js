@@ -9,11 +9,11 @@ const MAX_PICTURE_BYTES = 2 * 1024 * 1024;
 
 const TEXTS = {
   terms:
-    '<b>Terms and Conditions</b>\n\nThis is the local development server of Qirova. Accounts, balances and payments here are test data only; no real money moves.\n\n1. Players must be 18 or older.\n2. Entry fees are taken when a match starts; prizes are paid to the winnings balance.\n3. Leaving a running cash game forfeits its entry fee.',
+    'Terms and Conditions\n\nThis is the local development server of Qirova. Accounts, balances and payments here are test data only; no real money moves.\n\n1. Players must be 18 or older.\n2. Entry fees are taken when a match starts; prizes are paid to the winnings balance.\n3. Leaving a running cash game forfeits its entry fee.',
   privacy:
-    '<b>Privacy Policy</b>\n\nThe development server keeps accounts in memory or in a local state file on this machine only. Nothing is sent anywhere else.',
+    'Privacy Policy\n\nThe development server keeps accounts in memory or in a local state file on this machine only. Nothing is sent anywhere else.',
   rules:
-    '<b>Game Rules</b>\n\n- Roll a 6 to bring a pawn out of the yard.\n- A 6, a capture or a pawn reaching home gives another roll; a third 6 in a row passes the turn.\n- A move must fit exactly into home.\n- A lone opposing pawn on a plain square is captured; starts and stars are safe, and two pawns of one player form a block.\n- Missing your turn three times removes you from the game.',
+    'Game Rules\n\n- Roll a 6 to bring a pawn out of the yard.\n- A 6, a capture or a pawn reaching home gives another roll; a third 6 in a row passes the turn.\n- A move must fit exactly into home.\n- A lone opposing pawn on a plain square is captured; starts and stars are safe, and two pawns of one player form a block.\n- Missing your turn three times removes you from the game.',
   notice: 'Welcome to Qirova! Tournaments start every few minutes. Good luck!',
 };
 
