@@ -113,7 +113,7 @@ std::vector<GalleryEntry> ContentGallery() {
              a.Registry().policy->SetContent(kPolicy);
              MyExtension::Open(a.Registry().policy);
          }},
-        {"gameRules", "rich text",
+        {"gameRules", "rules",
          [](AppScene& a) {
              a.Registry().gameRules->SetContent(kRules);
              MyExtension::Open(a.Registry().gameRules);
