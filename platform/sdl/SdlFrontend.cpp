@@ -9,7 +9,26 @@
 
 namespace platform::sdl {
 
+bool IsSoftwareGlRenderer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 namespace {
+
+// The OpenGL driver's own name when the renderer draws through OpenGL, else empty. Its context is
+// current right after SDL_CreateRenderer.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
 
 // Without a display SDL falls back to a driver whose windows nobody sees; one named in
 // SDL_VIDEODRIVER was asked for and is used as it is.
@@ -156,6 +175,13 @@ bool SdlFrontend::Init() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer, &info);
     bool accelerated = (info.flags & SDL_RENDERER_SOFTWARE) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // A software OpenGL driver (virtual displays, remote desktops) spends tens of milliseconds on a
+    // frame that our own CPU back end draws in a few.
+    const std::string gl = accelerated && options.cpuOverSoftwareGl ? GlRendererName(sdlRenderer) : "";
+    if (IsSoftwareGlRenderer(gl)) {
+        log("SdlFrontend: the OpenGL driver draws in software (" + gl + "), drawing on the CPU");
+        accelerated = false;
+    }
     if (accelerated && !options.forceSoftware) {
         gpu = std::make_unique<SdlRenderer>(sdlRenderer, log);
         if (MakeFrameTarget()) return true;

@@ -2,8 +2,9 @@
 // The window (or, headless, an off-screen surface) that shows the portrait canvas: owns the
 // drawing back end, the fonts and text entry, and turns SDL events into engine input in canvas
 // units (origin bottom-left, y up). With a GPU renderer the frame is drawn through SDL into an
-// off-screen texture at the window's resolution; headless, or without a usable GPU renderer,
-// the CPU back end draws a canvas-sized surface that is then shown in the window.
+// off-screen texture at the window's resolution; headless, or without a usable GPU renderer (none,
+// or one whose OpenGL driver rasterises in software), the CPU back end draws a canvas-sized
+// surface that is then shown in the window.
 #include <SDL.h>
 
 #include <memory>
@@ -21,6 +22,9 @@
 
 namespace platform::sdl {
 
+// True for the names of OpenGL drivers that rasterise on the CPU (Mesa's llvmpipe, softpipe, ...).
+bool IsSoftwareGlRenderer(const std::string& glRenderer);
+
 struct FrontendOptions {
     bool headless = false;  // no window: SDL's dummy video driver and the CPU back end on a surface
     std::string title = "Qirova";
@@ -28,6 +32,7 @@ struct FrontendOptions {
     int canvasWidth = 720, canvasHeight = 1280;
     bool vsync = true;
     bool forceSoftware = false;           // windowed: draw on the CPU even when a GPU renderer exists
+    bool cpuOverSoftwareGl = true;        // windowed: draw on the CPU when the OpenGL driver is software
     eng::Color barColor{8, 10, 24, 255};  // letterbox bars
     float maxFrameScale = 3.0f;           // cap of the GPU frame's pixels per canvas unit
     FontOptions fonts;                    // its log defaults to this log

@@ -26,6 +26,7 @@ bool HaveDisplay() {
 std::unique_ptr<SdlFrontend> Open(bool forceSoftware, int w, int h, sdltest::LogRecorder& logs) {
     FrontendOptions o;
     o.forceSoftware = forceSoftware;
+    o.cpuOverSoftwareGl = false;  // the GPU cases test the GPU path, also on a software driver
     o.windowWidth = w;
     o.windowHeight = h;
     o.vsync = false;
@@ -71,6 +72,40 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Renderers, Window, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Cpu" : "Gpu"; });
+
+TEST(SoftwareGl, DriverNamesThatRasteriseOnTheCpu) {
+    struct Case {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"GDI Generic Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsSoftwareGlRenderer(c.name), c.software) << c.name;
+}
+
+// On a software OpenGL driver (as on a virtual display) the window draws with the CPU back end.
+TEST(SoftwareGl, TheWindowDrawsOnTheCpuThere) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    sdltest::LogRecorder logs;
+    FrontendOptions o;
+    o.vsync = false;
+    o.log = logs.Sink();
+    auto f = SdlFrontend::Create(o);
+    ASSERT_TRUE(f) << (logs.lines->empty() ? "" : logs.lines->back());
+    if (logs.Count("draws in software") == 0) {
+        if (!f->Software()) GTEST_SKIP() << "a hardware OpenGL driver here: " << f->RendererName();
+        GTEST_SKIP() << "no OpenGL renderer here: " << f->RendererName();
+    }
+    EXPECT_TRUE(f->Software());
+    EXPECT_EQ(f->RendererName().rfind("cpu on ", 0), 0u) << f->RendererName();
+}
 
 TEST_P(Window, ScreenshotHasCanvasSizeAtEveryWindowSize) {
     auto f = Open(GetParam(), 450, 800, logs);
