@@ -35,7 +35,6 @@ class FramePacer {
 public:
     // Frames a second at most; 0 or less does not pace.
     explicit FramePacer(double frameRate) : period(frameRate > 0 ? 1.0 / frameRate : 0) {}
-    double Period() const { return period; }
     // Seconds left to wait, at `now`, after a frame that began at `frameStart`.
     double WaitAfter(double frameStart, double now) const {
         double left = frameStart + period - now;

@@ -60,11 +60,11 @@ void FCM::OnTokenReceived(const std::string& token) {
 void FCM::OnMessageReceived(const platform::PushMessage& message) {
     // the sender is the device topic, that is the token itself
     Log::Debug("Received a new message from: " + platform::MaskValue(message.from));
-    // a notification may carry a one-time password or a token of any shape: masked like a packet
-    Log::Debug("Message data: " + platform::MaskSecrets(message.data));
-    Log::Debug("Message raw data: " + platform::MaskSecrets(message.rawData));
-    Log::Debug("Message body: " + platform::MaskSecrets(message.body));
-    Log::Debug("Message title: " + platform::MaskSecrets(message.title));
+    // a notification may carry a one-time password or a token of any shape: the log masks every line
+    Log::Debug("Message data: " + message.data);
+    Log::Debug("Message raw data: " + message.rawData);
+    Log::Debug("Message body: " + message.body);
+    Log::Debug("Message title: " + message.title);
     UIManager* ui = UIManager::instance;
     if (ui && ui->messagePanel)
         ui->messagePanel->DisplayMessage(eng::CutText(message.body, limits::kPushBody));

@@ -74,6 +74,11 @@ std::size_t JsonDepth(std::string_view text, std::size_t stopAfter) {
     return deepest;
 }
 
+JsonCheck CheckJson(std::string_view text, std::size_t maxDepth) {
+    if (JsonDepth(text, maxDepth) > maxDepth) return JsonCheck::TooDeep;
+    return json::accept(text.begin(), text.end()) ? JsonCheck::Ok : JsonCheck::Invalid;
+}
+
 std::string JsonProblem(std::string_view text, std::size_t maxDepth) {
     if (JsonDepth(text, maxDepth) > maxDepth) return TooDeep(maxDepth);
     return SyntaxProblem(text);

@@ -22,13 +22,17 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 // scanning once the depth passes `stopAfter`. Also defined for text that is not JSON.
 std::size_t JsonDepth(std::string_view text, std::size_t stopAfter = std::numeric_limits<std::size_t>::max());
 
+// Whether `text` is one JSON value nested at most `maxDepth` levels, and if not, which way it fails.
+enum class JsonCheck { Ok, TooDeep, Invalid };
+JsonCheck CheckJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+inline bool IsJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth) {
+    return CheckJson(text, maxDepth) == JsonCheck::Ok;
+}
+
 // Why `text` is not one JSON value nested at most `maxDepth` levels; "" when it is one. The reason
 // is "nested deeper than N levels" or starts with "not valid JSON" ("not valid JSON (error at
 // byte 12)", "not valid JSON (a number out of range)"). It never quotes the text.
 std::string JsonProblem(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
-inline bool IsJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth) {
-    return JsonProblem(text, maxDepth).empty();
-}
 
 // The value of `text`, or the reason of JsonProblem. Never throws.
 Result<nlohmann::json> ReadJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);

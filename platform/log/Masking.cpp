@@ -384,11 +384,10 @@ bool QuoteAt(std::string_view text, std::size_t pos, std::size_t run) {
 // End of the array or object that opens at text[open], written `level` escaping levels down: the
 // quotes of its strings have 2^level - 1 backslashes (their trailing run of odd bits). A quote of
 // an outer level ends the text that holds this one, and with it the value; so does the end of the
-// text. `closed` tells whether the closing bracket was found. Iterative, like ContainerEnd.
-std::size_t ContainerEndAt(std::string_view text, std::size_t open, int level, bool& closed) {
+// text. Iterative, like ContainerEnd.
+std::size_t ContainerEndAt(std::string_view text, std::size_t open, int level) {
     std::size_t depth = 0;
     bool inString = false;
-    closed = false;
     for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
@@ -403,7 +402,6 @@ std::size_t ContainerEndAt(std::string_view text, std::size_t open, int level, b
         if (IsOpenBracket(c)) {
             ++depth;
         } else if ((c == ']' || c == '}') && --depth == 0) {
-            closed = true;
             return i + 1;
         }
     }
@@ -445,9 +443,8 @@ std::string MaskPatterns(std::string_view text) {
         q = SkipSpace(text, q + 1);
         if (q < text.size() && (IsOpenBracket(text[q]) || IsLiteralChar(text[q]))) {
             // a number, literal, array or object: masked whole
-            bool closed = false;
             const std::size_t end =
-                IsOpenBracket(text[q]) ? ContainerEndAt(text, q, level, closed) : LiteralEnd(text, q);
+                IsOpenBracket(text[q]) ? ContainerEndAt(text, q, level) : LiteralEnd(text, q);
             out.append(text.substr(copied, q - copied));
             out += NonStringMask(text.substr(q, end - q), run);
             copied = end;

@@ -28,9 +28,15 @@ char JsonKind(std::string_view json) {
 
 // Payloads go through the one JSON reader, so nothing deeper than its limit reaches a handler.
 DecodeError JsonError(std::string_view text) {
-    if (platform::JsonDepth(text, platform::kMaxJsonDepth) > platform::kMaxJsonDepth)
-        return DecodeError::TooDeep;
-    return platform::IsJson(text) ? DecodeError::None : DecodeError::BadJson;
+    switch (platform::CheckJson(text)) {
+        case platform::JsonCheck::Ok:
+            return DecodeError::None;
+        case platform::JsonCheck::TooDeep:
+            return DecodeError::TooDeep;
+        case platform::JsonCheck::Invalid:
+            break;
+    }
+    return DecodeError::BadJson;
 }
 
 // EVENT and ACK payloads: an array, for EVENT non-empty with a string first element.
