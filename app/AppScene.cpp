@@ -8,6 +8,7 @@
 #include "content/ContentScreens.h"
 #include "engine/Node.h"
 #include "lobby/LobbyScreens.h"
+#include "match/MatchScreens.h"
 #include "platform/interfaces/GoogleSignIn.h"
 #include "platform/interfaces/PushService.h"
 #include "platform/interfaces/SystemShell.h"
@@ -104,6 +105,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->localGamePlay = BuildLocalGamePlayPanel(*screenRoot);
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
     BuildLobbyScreens(*registry, *screenRoot);
+    BuildMatchScreens(*registry, *screenRoot);
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);

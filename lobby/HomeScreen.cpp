@@ -11,6 +11,7 @@
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/PreferenceStore.h"
 #include "protocol/EventResponse.h"
+#include "protocol/GameStartDataResp.h"
 #include "protocol/SocketGameManager.h"
 #include "session/BackgroundEventManager.h"
 #include "session/Lobby.h"
@@ -24,31 +25,6 @@ namespace qirova {
 using platform::Log;
 
 namespace {
-
-// The fields of the room record (`GameStartDataResp`) that the home screen acts on. A new record
-// has gameStarted true and every string empty, so a missing key keeps those values.
-struct RunningRoom {
-    bool gameStarted = true;
-    std::string selectedGoti;
-    int playerCount = 0;
-    std::string tableId;
-    std::string boardId;
-    std::string tournamentId;
-    std::string uniqueId;
-    std::string nameSpace;
-
-    template <class V>
-    void Fields(V& v) {
-        v("gameStarted", gameStarted);
-        v("selectedGoti", selectedGoti);
-        v("playerCount", playerCount);
-        v("tableId", tableId);
-        v("boardId", boardId);
-        v("tournamentId", tournamentId);
-        v("uniqueId", uniqueId);
-        v("nameSpace", nameSpace);
-    }
-};
 
 const PlayerDetails* SignedIn() {
     UIManager* ui = UIManager::instance;
@@ -258,7 +234,7 @@ void HomeScreen::ResponseOfcheckRunningGame(const std::string& packet) {
         Log::Warning("checkRunningGame: the answer has no \"gamestart\" record; nothing done");
         return;
     }
-    const RunningRoom G = record::FromJson<RunningRoom>(room, "GameStartDataResp");
+    const GameStartDataResp G = GameStartDataResp::FromJson(room);
     UIManager* ui = GetUIManager();
 
     if (G.gameStarted) {
@@ -307,7 +283,7 @@ void HomeScreen::AskToResume(const nlohmann::json& room, const std::string& ques
             Log::Error("Custom Error: \"leaveRunningGame\" not sent: no request emitter");
             return;
         }
-        const RunningRoom G = record::FromJson<RunningRoom>(room, "GameStartDataResp");
+        const GameStartDataResp G = GameStartDataResp::FromJson(room);
         requests->leaveRunningGame(
             G.tableId, G.boardId, G.tournamentId, G.uniqueId, G.nameSpace, [](const std::string& packet) {
                 Log::Debug("leaveRunningGame response : " + platform::MaskSecrets(packet));

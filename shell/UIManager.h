@@ -115,6 +115,13 @@ struct RegistryCalls {
     std::function<void(const std::string& tableId, const std::string& selectedGoti, int playerCount)>
         openSearch;
     std::function<void()> openProfile;  // PlayerProfile.CallEvent
+    // searchingPanel.SetDataAndOpen(tableId, colour name, true): a search that joins after its
+    // countdown (the colour selector, the winner screen's play-again)
+    std::function<void(const std::string& tableId, const std::string& selectedGoti)> openSearchAndJoin;
+    // The start-wait screen (StartGameTimer) opened with its first text
+    std::function<void(const std::string& text)> openWaitForGame;
+    // The online match screen leaves the match ("LeaveRoom"; home on success)
+    std::function<void()> leaveRoomDone;
 };
 
 class UIManager : public eng::Component {
