@@ -54,7 +54,7 @@ bool DevServer::Start() {
         {"identity", {{"issuer", ""}, {"clientId", "qirova-desktop"}}},
         {"devserver",
          {{"controlToken", Random(32, "0123456789abcdef", 16)},
-          {"fixedOtp", ""},
+          {"fixedOtp", options.fixedOtp},
           {"seed", 7},
           {"timerScale", options.timerScale},
           {"stateFile", (folder / "server-state.json").string()},
@@ -65,8 +65,24 @@ bool DevServer::Start() {
     node = std::make_unique<testsupport::NodeProcess>(
         QIROVA_DEVSERVER_HOST, std::vector<std::string>{QIROVA_DEVSERVER_DIR, settingsFile.string()},
         std::string(QIROVA_DEVSERVER_DIR) + "/node_modules");
-    if (!node->Error().empty()) error = node->Error();
-    return error.empty();
+    if (!node->Error().empty()) {
+        error = node->Error();
+        return false;
+    }
+    // the same settings for an app started as its own process
+    nlohmann::json client = s;
+    client["server"] = platform::kServerDeveloper;
+    client["isLogAllEnabled"] = true;
+    for (const char* name : {"Production", "info", "Staging", "Developer"}) {
+        client["origins"][name] = Origin();
+        client["assetOrigins"][name] = Origin();
+    }
+    client["remoteConfig"] = {{"Production", Origin() + "/remote-config/production"},
+                              {"Staging", Origin() + "/remote-config/staging"},
+                              {"Developer", Origin() + "/remote-config/development"}};
+    client["identity"] = {{"issuer", Origin() + "/oidc"}, {"clientId", "qirova-desktop"}};
+    std::ofstream(clientSettingsFile = folder / "client-settings.json") << client.dump(2);
+    return true;
 }
 
 std::string DevServer::Error() const {

@@ -18,6 +18,7 @@ public:
     struct Options {
         bool broker = false;  // start mosquitto for push
         double timerScale = 1;
+        std::string fixedOtp;  // every sign-in's one-time password when set
     };
     explicit DevServer(Options options);
     ~DevServer();
@@ -34,11 +35,14 @@ public:
     // The pending one-time password of a ten-digit number ("" when none).
     std::string Otp(const std::string& phno) const;
     const std::filesystem::path& Folder() const { return folder; }
+    // ClientSettings() as a file, for an app started as its own process (--settings).
+    const std::filesystem::path& ClientSettingsFile() const { return clientSettingsFile; }
 
 private:
     bool Start();
     std::filesystem::path folder;
     std::filesystem::path settingsFile;
+    std::filesystem::path clientSettingsFile;
     Options options;
     std::unique_ptr<testsupport::NodeProcess> node;
     std::unique_ptr<pushtest::Broker> broker;
