@@ -4,6 +4,7 @@
 
 #include "DevServer.h"
 #include "E2eApp.h"
+#include "Players.h"
 #include "account/LoginScreen.h"
 #include "account/OTP.h"
 #include "account/RegisterPanel.h"
@@ -32,29 +33,8 @@ protected:
         EXPECT_TRUE(app->Ready());
         return app;
     }
-    // From the first start through the sign-in screen, the registration form and the one-time
-    // password to the home screen.
-    void Register(E2eApp& app, const std::string& phone) {
-        UIManager& ui = app.Registry();
-        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.loginScreen); }, 10)) << "no sign-in screen";
-        ui.loginScreen->inPhoneNumber->SetText(phone);
-        ui.loginScreen->ContinueButtonTap();
-        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.registerPanel); }, 10)) << "no registration form";
-        ui.registerPanel->inNormName->SetText("Asha Rao");
-        ui.registerPanel->inNormEmail->SetText("asha.rao@example.com");
-        ui.registerPanel->StartNormalRegisterProcess();
-        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.OTPScreen); }, 10))
-            << "no one-time-password screen";
-        std::string otp = server->Otp(phone);
-        ASSERT_EQ(otp.size(), 4u) << "no OTP pending for " << phone;
-        ui.OTPScreen->inputOTP->SetText(otp);
-        ui.OTPScreen->VerifyOTP();
-        ASSERT_TRUE(app.RunUntil([&] { return app.Shown(ui.homeScreen); }, 15)) << "no home screen";
-    }
-    std::string PlayerId(E2eApp& app) {
-        auto& saved = app.Registry().assetOfGame->SavedLoginData;
-        return saved ? saved->playerId : "";
-    }
+    void Register(E2eApp& app, const std::string& phone) { SignUp(app, *server, phone); }
+    std::string PlayerId(E2eApp& app) { return PlayerIdOf(app); }
     bool MessageShows(E2eApp& app, const std::string& part) {
         MessagePanel* panel = app.Registry().messagePanel;
         return panel && panel->IsShown() && panel->message &&
