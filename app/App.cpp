@@ -5,13 +5,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "account/AccountArt.h"
 #include "app/AppScene.h"
 #include "app/AutoPlayer.h"
+#include "app/Driver.h"
 #include "app/FrameLoop.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
@@ -108,6 +113,25 @@ void WaitForNetwork(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds - spent, 0.001)));
 }
 
+// The steps of the drive file, or the line that says why there are none (the run then ends
+// with code 3 before anything starts).
+std::optional<std::vector<DriveStep>> ReadDriveFile(const std::string& file) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file, ec) || !in) {
+        std::fprintf(stderr, "drive: %s: cannot be read\n", file.c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    DriveScript script = DriveScript::Parse(text.str());
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "drive: %s\n", script.error.c_str());
+        return std::nullopt;
+    }
+    return std::move(script.steps);
+}
+
 }  // namespace
 
 int App::Run(const platform::CommandLine& cl, double processStart) {
@@ -132,6 +156,12 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     if (cl.listScreens) {
         for (const auto& e : ScreenGallery()) std::printf("%s\n", GalleryName(e).c_str());
         return 0;
+    }
+    // a malformed drive file fails before a window opens
+    std::optional<std::vector<DriveStep>> driveSteps;
+    if (!cl.driveFile.empty()) {
+        driveSteps = ReadDriveFile(cl.driveFile);
+        if (!driveSteps) return 3;
     }
     // the board's art is the biggest piece of start-up work and needs nothing else: draw it
     // beside the rest of the start-up
@@ -227,6 +257,11 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     if (cl.localMatchPlayers) impl->appScene->StartLocalMatch(*cl.localMatchPlayers);
     AutoPlayer* autoPlayer = nullptr;
     if (cl.autoplay) autoPlayer = scene.Root().AddChild("AutoPlayer")->AddComponent<AutoPlayer>();
+    Driver* driver = nullptr;
+    if (driveSteps) {
+        driver = scene.Root().AddChild("Driver")->AddComponent<Driver>(std::move(*driveSteps));
+        driver->log = [](const std::string& line) { Log::Info(line); };
+    }
 
     const double after = cl.afterSeconds.value_or(galleryEntry ? galleryEntry->settleSeconds : 0.0);
     const double step = 1.0 / 60.0;
@@ -234,9 +269,11 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     eng::SteadyClock clock;
     FrameLoopOptions lo;
     // screenshots and headless runs advance virtual time in fixed steps; screenshots and a
-    // headless autoplay as fast as they can
+    // headless autoplay as fast as they can. A drive keeps the scene's clock on real time: its
+    // waits are for a server.
     if (screenshot || cl.headless) lo.fixedStep = step;
-    lo.frameRate = (screenshot || (cl.headless && autoPlayer)) ? 0 : FrameRate(settings, *impl->frontend);
+    lo.frameRate =
+        (screenshot || (cl.headless && autoPlayer && !driver)) ? 0 : FrameRate(settings, *impl->frontend);
     // the loop lets go of the scene before the scene goes
     auto loopOwner = std::make_unique<FrameLoop>(scene, screen, clock, WaitForNetwork, lo);
     FrameLoop& loop = *loopOwner;
@@ -246,9 +283,10 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     for (;;) {
         // the frame due for the screenshot is drawn whatever it shows; headless frames are not drawn
         const bool shotDue = screenshot && step * double(loop.Frames() + 1) + 1e-9 >= after;
-        FrameLoop::Draw draw = shotDue       ? FrameLoop::Draw::Always
-                               : cl.headless ? FrameLoop::Draw::No
-                                             : FrameLoop::Draw::IfChanged;
+        const std::optional<std::string> driveShot = driver ? driver->PendingScreenshot() : std::nullopt;
+        FrameLoop::Draw draw = shotDue || driveShot ? FrameLoop::Draw::Always
+                               : cl.headless        ? FrameLoop::Draw::No
+                                                    : FrameLoop::Draw::IfChanged;
         if (!loop.Step(draw)) break;
         if (first && loop.Presented() > 0) {
             first = false;
@@ -262,7 +300,18 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
             exitCode = saved ? 0 : 4;
             break;
         }
-        if (autoPlayer && autoPlayer->Finished() && !screenshot) {
+        if (driveShot) {
+            const bool saved = impl->frontend->SaveScreenshot(*driveShot);
+            Log::Info(std::string(saved ? "screenshot written: " : "screenshot failed: ") + *driveShot);
+            driver->ScreenshotTaken(saved);
+        }
+        if (driver && driver->Finished()) {
+            if (!driver->Failure().empty()) std::fprintf(stderr, "drive: %s\n", driver->Failure().c_str());
+            exitCode = driver->ExitCode();
+            break;
+        }
+        // a drive decides itself when the run ends
+        if (autoPlayer && autoPlayer->Finished() && !screenshot && !driver) {
             Log::Info("autoplay: match finished after " + std::to_string(scene.Time()) + " s of play");
             break;
         }

@@ -37,7 +37,8 @@ constexpr FlagHelp kFlags[] = {
     {"--screen SLOT/VARIANT", "open one screen offline with sample data (names from --list-screens)"},
     {"--list-screens", "print the names of every screen the app can show that way"},
     {"--local-match N", "open a pass-and-play match for N players at once (demo, screenshots)"},
-    {"--autoplay", "play the open local match by itself to the end (benchmarks)"},
+    {"--autoplay", "play the open local match to the end, or the signed-in seat of an online match"},
+    {"--drive FILE", "run the steps of a drive file: taps, waits, checks, screenshots (tests, demos)"},
     {"--help", "print this list and exit"},
     {"--version", "print the product name and version (from the settings) and exit"},
 };
@@ -162,6 +163,13 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                  : flag == "--list-screens" ? cl.listScreens
                  : flag == "--help"         ? cl.help
                                             : cl.version) = true;
+            }
+        } else if (flag == "--drive") {
+            if (auto v = value()) {
+                if (v->empty())
+                    error("--drive needs a file name");
+                else
+                    cl.driveFile = std::string(*v);
             }
         } else if (flag == "--screen") {
             if (auto v = value()) {

@@ -17,7 +17,8 @@ struct CommandLine {
     std::string screenshotFile;            // --screenshot FILE
     std::optional<double> afterSeconds;    // --after SECONDS
     std::optional<int> localMatchPlayers;  // --local-match N, 2..4: open a pass-and-play match at once
-    bool autoplay = false;                 // --autoplay: play the open local match by itself
+    bool autoplay = false;                 // --autoplay: play the open local or online match by itself
+    std::string driveFile;                 // --drive FILE: run the steps of a drive file
     std::string screen;                    // --screen SLOT/VARIANT: open one gallery screen, offline
     bool listScreens = false;              // --list-screens: print the gallery names and exit
     bool help = false;                     // --help: print the flags and exit

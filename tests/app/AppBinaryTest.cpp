@@ -1,5 +1,5 @@
 // The built app as a shell runs it: --help, --version and mistyped flags end at once with the
-// right output and exit code, before any window or server is touched.
+// right output and exit code, before any window or server is touched; drive files run on it headless.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,88 @@ TEST(AppBinary, AMistypedFlagIsNamedOnOneLineAndExitsTwo) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
     }
+}
+
+// ---- --drive ----
+
+struct DriveFolder {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qirova-drive-" + std::to_string(::getpid()));
+    DriveFolder() { std::filesystem::create_directories(dir); }
+    ~DriveFolder() { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The app on the offline sign-in screen, headless, running the drive file.
+    Outcome Drive(const std::string& file) const {
+        return RunApp({"--settings", kSettings, "--data-dir", (dir / "data").string(), "--headless",
+                       "--screen", "loginScreen/empty", "--drive", file});
+    }
+};
+
+TEST(AppBinary, ADriveFileTapsTypesChecksDumpsAndTakesAScreenshot) {
+    DriveFolder f;
+    const std::string file = f.Write("sign-in.drive",
+                                     "# the sign-in screen, offline\n"
+                                     "wait-for Continue 5\n"
+                                     "wait 2                   # the screen's busy indicator goes\n"
+                                     "tap PhoneNumber          # a real tap focuses the field\n"
+                                     "type 98765 43210\n"
+                                     "key BackSpace\n"
+                                     "expect \"Sign in with Google\"\n"
+                                     "dump " +
+                                         (f.dir / "tree.txt").string() + "\n" + "screenshot " +
+                                         (f.dir / "shot.png").string() + "\n" +
+                                         "quit\n"
+                                         "expect Nothing\n");
+    Outcome r = f.Drive(file);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("drive:"), std::string::npos) << r.err;
+    const std::string tree = f.Read("tree.txt");
+    // the phone field takes digits only; the last went with the backspace
+    EXPECT_NE(tree.find("PhoneNumber x=80 y=470 w=560 h=80 input=\"987654321\" focused\n"), std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("Continue x=80 y=354 w=560 h=88 button\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("  Label \"Continue\" "), std::string::npos) << tree;
+    EXPECT_EQ(f.Read("shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(AppBinary, AFailingOrMalformedDriveStepIsNamedOnStderrAndExitsThree) {
+    DriveFolder f;
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"wait-for Continue 5\nwait 1\n\nexpect Continue\nexpect Register  # not on this screen\ntap "
+         "Continue\n",
+         "drive: line 5: expect Register: no shown node \"Register\"\n"},
+        {"wait-for Continue 5\ntap \"Sign in\"\n",
+         "drive: line 2: tap \"Sign in\": \"Sign in\" is shown but not "
+         "interactable\n"},
+        {"wait-for Welcome 0.5\n",
+         "drive: line 1: wait-for Welcome 0.5: no shown node \"Welcome\" after 0.5 s\n"},
+        {"wait 1\nwait a while\n", "drive: line 2: wait a while: needs a number of seconds (0 or more)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Outcome r = f.Drive(f.Write("steps.drive", c.text));
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    Outcome missing = f.Drive((f.dir / "none.drive").string());
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.err.find("drive: " + (f.dir / "none.drive").string() + ": cannot be read"),
+              std::string::npos)
+        << missing.err;
 }
 
 }  // namespace

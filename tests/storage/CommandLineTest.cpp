@@ -38,8 +38,9 @@ TEST_F(CommandLineTest, ReadsEveryFlagInBothForms) {
             return {name, value};
         };
         std::vector<std::string> args;
-        for (auto part : {flag("--settings", "cfg/a.json"), flag("--data-dir", "/tmp/d"),
-                          flag("--server", "4"), flag("--screenshot", "shot.png"), flag("--after", "2.5")}) {
+        for (auto part :
+             {flag("--settings", "cfg/a.json"), flag("--data-dir", "/tmp/d"), flag("--server", "4"),
+              flag("--screenshot", "shot.png"), flag("--after", "2.5"), flag("--drive", "steps.drive")}) {
             args.insert(args.end(), part.begin(), part.end());
         }
         args.push_back("--headless");
@@ -50,6 +51,7 @@ TEST_F(CommandLineTest, ReadsEveryFlagInBothForms) {
         EXPECT_EQ(cl.server, 4);
         EXPECT_EQ(cl.screenshotFile, "shot.png");
         EXPECT_EQ(cl.afterSeconds, 2.5);
+        EXPECT_EQ(cl.driveFile, "steps.drive");
         EXPECT_TRUE(cl.headless);
     }
     CommandLine none = Parse({});
@@ -77,6 +79,8 @@ TEST_F(CommandLineTest, BadValuesAreReportedAndTheRestIsStillRead) {
         {{"--headless=1"}, 1, 0},
         {{"--settings", "--headless"}, 1, 0},
         {{"--data-dir="}, 1, 0},
+        {{"--drive"}, 1, 0},
+        {{"--drive="}, 1, 0},
         {{"--verbose"}, 0, 1},
         {{"-h", "file.txt", "--Server", "1"}, 0, 4},
     };

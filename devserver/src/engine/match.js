@@ -11,7 +11,6 @@ const DEFAULT_TIMING = {
   joinWait: 6, // seconds the match waits for every human to send JoinGame
   countdown: 5, // "gameStartTimer" seconds
   turn: 30, // seconds per roll and per move
-  tick: 1, // "OnTurnTimer" interval
   botRoll: 1.0,
   botMove: 0.8,
   noMovePause: 1.0,
@@ -244,8 +243,8 @@ class Match {
     if (this.phase !== 'joining') return;
     this.scheduler.cancel(this.phaseTimer);
     this.phase = 'countdown';
-    let t = this.timing.countdown;
-    const step = () => {
+    // counted in the real seconds the players wait, whatever the timer scale
+    this.phaseTimer = this.scheduler.countdown(this.timing.countdown, (t) => {
       if (this.phase !== 'countdown') return;
       this.broadcast('gameStartTimer', {
         timer: t,
@@ -253,14 +252,8 @@ class Match {
         playerId: '',
         boardId: this.boardId,
       });
-      if (t <= 0) {
-        this.startPlay();
-        return;
-      }
-      t -= 1;
-      this.phaseTimer = this.scheduler.after(1, step);
-    };
-    step();
+      if (t <= 0) this.startPlay();
+    });
   }
 
   startPlay() {
@@ -296,7 +289,8 @@ class Match {
     this.deadline = Date.now() + this.scheduler.ms(this.timing.turn);
     this.broadcast('OnTurnTimer', this.turnTimerData());
     this.turnTimer = this.scheduler.after(this.timing.turn, () => this.onTimeout());
-    this.tickTimer = this.scheduler.every(this.timing.tick, () => {
+    // timer and maxTimer are real seconds, so the ticks come once a real second too
+    this.tickTimer = this.scheduler.everyRealSecond(() => {
       if (this.phase === 'playing') this.broadcast('OnTurnTimer', this.turnTimerData());
     });
   }

@@ -57,7 +57,7 @@ class Lobby {
 
   room(tableId) {
     if (!this.rooms.has(tableId)) {
-      this.rooms.set(tableId, { tableId, reservations: new Map(), searchers: [], timer: null, left: 0 });
+      this.rooms.set(tableId, { tableId, reservations: new Map(), searchers: [], timer: null });
     }
     return this.rooms.get(tableId);
   }
@@ -225,8 +225,7 @@ class Lobby {
     if (room.searchers.length >= t.tableType) {
       this.ctx.scheduler.after(0, () => this.startRoom(tableId));
     } else if (!room.timer) {
-      room.left = SEARCH_SECONDS;
-      room.timer = this.ctx.scheduler.after(0, () => this.tick(tableId));
+      this.startSearch(room);
     } else {
       this.ctx.scheduler.after(0, () => this.announce(room));
     }
@@ -240,25 +239,26 @@ class Lobby {
     });
   }
 
+  // "startTimer" carries the real seconds left of the search.
   announce(room) {
-    const body = { tableId: room.tableId, timer: Math.max(0, room.left), joiners: this.joiners(room) };
+    const body = { tableId: room.tableId, timer: room.timer ? room.timer.secondsLeft() : 0, joiners: this.joiners(room) };
     for (const s of room.searchers) this.ctx.presence.toPlayer('/', s.playerId, 'startTimer', body);
   }
 
-  tick(tableId) {
-    const room = this.rooms.get(tableId);
-    if (!room || room.searchers.length === 0) {
-      if (room) room.timer = null;
+  startSearch(room) {
+    room.timer = this.ctx.scheduler.countdown(SEARCH_SECONDS, (n) => this.tick(room, n));
+  }
+
+  tick(room, secondsLeft) {
+    if (room.searchers.length === 0) {
+      this.ctx.scheduler.cancel(room.timer);
+      room.timer = null;
       return;
     }
     this.announce(room);
-    if (room.left <= 0) {
-      room.timer = null;
-      this.startRoom(tableId);
-      return;
-    }
-    room.left -= 1;
-    room.timer = this.ctx.scheduler.after(1, () => this.tick(tableId));
+    if (secondsLeft > 0) return;
+    room.timer = null;
+    this.startRoom(room.tableId);
   }
 
   startRoom(tableId) {
@@ -281,7 +281,7 @@ class Lobby {
       humans.push({ user, color: s.color, uniqueId: s.uniqueId });
     }
     if (humans.length === 0) {
-      if (room.searchers.length) this.tick(tableId);
+      if (room.searchers.length) this.startSearch(room);
       return;
     }
     const match = matches.create({
@@ -291,10 +291,7 @@ class Lobby {
     for (const h of humans) presence.toPlayer('/', h.user.playerId, 'gameStart', match.roomRecord(h.user.playerId));
     match.begin();
     this.pushCount(tableId);
-    if (room.searchers.length) {
-      room.left = SEARCH_SECONDS;
-      this.tick(tableId);
-    }
+    if (room.searchers.length) this.startSearch(room);
   }
 
   cancelSearch(playerId, message = '') {

@@ -22,12 +22,22 @@ class Registry {
   constructor(ctx) {
     this.ctx = ctx;
     this.byNamespace = new Map(); // nsp -> Map(event -> handler)
+    this.refusalsByEvent = new Map(); // event -> refusals, on every namespace
   }
 
   // auth: 'signin' (any or empty user id), 'self' (token user = payload[idKey]),
   // 'viewer' (token user is a known player; payload names someone else), 'open' (empty allowed).
-  add({ event, ns, keys = {}, auth = 'self', idKey = 'playerId', authFailMessage = null, run }) {
-    const handler = { event, keys: parseKeyTypes(keys), auth, idKey, authFailMessage, run };
+  // refusals, for a request whose caller acts on the refusal text: the message that replaces the
+  // reason of each kind of refusal the wrapper makes (payload, auth, error); the handler's own
+  // refusals are its business.
+  add({ event, ns, keys = {}, auth = 'self', idKey = 'playerId', refusals = null, run }) {
+    if (refusals) {
+      for (const kind of ['payload', 'auth', 'error']) {
+        if (typeof refusals[kind] !== 'string') throw new Error(`${event}: refusals.${kind} missing`);
+      }
+      this.refusalsByEvent.set(event, refusals);
+    }
+    const handler = { event, keys: parseKeyTypes(keys), auth, idKey, refusals, run };
     for (const nsp of resolveNamespaces(ns)) {
       if (!this.byNamespace.has(nsp)) this.byNamespace.set(nsp, new Map());
       const map = this.byNamespace.get(nsp);
@@ -51,7 +61,8 @@ class Registry {
       const handler = map.get(event);
       if (!handler) {
         this.ctx.log.warn(`unknown request "${event}" on ${nsp}`);
-        if (ack) ack(fail(`Unknown request: ${String(event).slice(0, 60)}`));
+        const refusals = this.refusalsByEvent.get(event);
+        if (ack) ack(fail(refusals ? refusals.payload : `Unknown request: ${String(event).slice(0, 60)}`));
         return;
       }
       const payload = ack ? (args.length >= 2 ? args[0] : undefined) : args[0];
@@ -70,24 +81,25 @@ class Registry {
         }
       }
     };
+    const refusals = handler.refusals;
     try {
       const problem = checkPayload(payload, handler.keys);
       if (problem) {
         log.warn(`${handler.event} on ${nsp} refused: ${problem}`);
-        return answer(fail(problem));
+        return answer(fail(refusals ? refusals.payload : problem));
       }
       const auth = this.authenticate(handler, payload);
       if (!auth.ok) {
         log.warn(`${handler.event} on ${nsp} refused: ${auth.message}`);
-        return answer(fail(handler.authFailMessage || auth.message));
+        return answer(fail(refusals ? refusals.auth : auth.message));
       }
       if (auth.userId) this.ctx.presence.bind(socket, auth.userId);
       const req = { socket, nsp, p: payload, userId: auth.userId, user: auth.user };
       const env = await handler.run(req);
-      answer(env || fail('No answer'));
+      answer(env || fail(refusals ? refusals.error : 'No answer'));
     } catch (err) {
       log.error(`${handler.event} on ${nsp} failed: ${err.stack || err.message}`);
-      answer(fail('Internal server error'));
+      answer(fail(refusals ? refusals.error : 'Internal server error'));
     }
   }
 

@@ -3,6 +3,7 @@
 // the maintenance status.
 const { ok, fail } = require('../protocol/envelope');
 
+const NO_GAME = 'No Running Game Found!';
 const GAME_TYPE_NAMES = { normal: 'Online game', private: 'Private room game', computer: 'Computer game', tournament: 'Tournament game' };
 
 function register(reg, ctx) {
@@ -41,7 +42,7 @@ function register(reg, ctx) {
       }
       const waiting = lobby.waitingRecord(user.playerId);
       if (waiting) return ok({ gamestart: waiting, gameType: `${waiting.playerCount} Player game` });
-      return fail('No Running Game Found!');
+      return fail(NO_GAME);
     },
   });
 
@@ -59,16 +60,17 @@ function register(reg, ctx) {
         return ok({}, 'You left the game');
       }
       if (lobby.cancelSearch(user.playerId)) return ok({}, 'You left the search');
-      return fail('No Running Game Found!');
+      return fail(NO_GAME);
     },
   });
 
-  // The client retries a refusal unless the message is one of its stop words, so every
-  // refusal here uses them.
+  // The client sends this again at once after any refusal whose message is not one of its
+  // stop words, so every refusal uses them: a token or player that does not check out ends in
+  // "forceLogout", anything else in "No Running Game Found!".
   reg.add({
     event: 'ReconnectPlayer',
     ns: 'root',
-    authFailMessage: 'forceLogout',
+    refusals: { payload: NO_GAME, auth: 'forceLogout', error: NO_GAME },
     keys: { playerId: 'str', deviceId: 'str?', productName: 'str?' },
     run: ({ socket, user }) => {
       ctx.accounts.touch(user, { socketId: socket.id });
@@ -76,7 +78,7 @@ function register(reg, ctx) {
       if (m) return ok(m.boardId, 'Reconnected');
       if (lobby.searchingIn(user.playerId)) return ok('', 'Reconnected');
       if (ctx.rooms && ctx.rooms.roomOf(user.playerId)) return ok('', 'Reconnected');
-      return fail('No Running Game Found!');
+      return fail(NO_GAME);
     },
   });
 

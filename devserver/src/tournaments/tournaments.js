@@ -86,7 +86,8 @@ class Tournaments {
       const u = accounts.get(pid);
       return { playerName: accounts.publicName(u), id: pid, avatar: u ? u.avatar : 0, profilePic: u ? u.profilePic : '' };
     });
-    const lead = Math.max(1, Math.round(this.ctx.scheduler.ms(LEAD_SECONDS) / 1000));
+    // real seconds until the match starts, as the players wait them
+    const lead = this.ctx.scheduler.announcedSeconds(LEAD_SECONDS);
     for (const pid of t.players) presence.toPlayer('/', pid, 'tourStartTimer', { tableId: t._id, timer: lead, joiners });
     this.timers.push(this.ctx.scheduler.after(LEAD_SECONDS, () => this.play(t)));
   }
