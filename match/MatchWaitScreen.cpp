@@ -28,15 +28,11 @@ MatchWaitScreen::~MatchWaitScreen() {
 
 void MatchWaitScreen::OnEnable() {
     RegisterBroadcasts();
-    std::weak_ptr<MatchWaitScreen*> weak = self;
-    reconnected = Game::Lobby::OnSocketReconnected.Subscribe([weak] {
-        if (auto alive = weak.lock(); alive && *alive) (*alive)->OnSocketReconnected();
-    });
+    Listen(Game::Lobby::SOCKET_EVENT_RECONNECT, [this](const std::string& p) { OnReconnect(p); });
 }
 
 void MatchWaitScreen::OnDisable() {
     StopListening();
-    reconnected.Reset();
     ClearLabels();
 }
 
@@ -68,7 +64,7 @@ void MatchWaitScreen::StopListening() {
     listeningOn = nullptr;
 }
 
-void MatchWaitScreen::OnSocketReconnected() {
+void MatchWaitScreen::OnReconnect(const std::string&) {
     Log::Debug("MatchWaitScreen: the connection came back; a start sent meanwhile is lost, so home");
     MoveToHome();
 }

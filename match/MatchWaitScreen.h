@@ -2,14 +2,14 @@
 // What the start-wait screen and the tournament timer share: while open they listen on the root
 // socket ("backToLobby", "gameStart" and their own broadcasts), take the player home when the
 // server sends them back to the lobby, and go home after a reconnection, since a start announced
-// while the connection was down is lost (the home screen's running-game check finds the match).
+// while the connection was down is lost (the home screen's running-game check finds the match,
+// whatever the re-attach answers).
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
 #include "platform/net/Socket.h"
 #include "shell/MonoTemplate.h"
 
@@ -53,13 +53,12 @@ protected:
 
 private:
     void StopListening();
-    void OnSocketReconnected();
+    void OnReconnect(const std::string& packet);
 
     // The socket the handlers were put on; compared (never followed) before removing them, so a
     // connection replaced meanwhile is left alone.
     net::Socket* listeningOn = nullptr;
     std::vector<std::pair<std::string, net::HandlerId>> handlers;
-    eng::Subscription reconnected;
     // handlers and message buttons that outlive the screen do nothing
     std::shared_ptr<MatchWaitScreen*> self;
 };

@@ -32,10 +32,10 @@ protected:
                          {{"tableId", "T-9"}, {"timer", seconds}, {"joiners", ordered_json::array()}});
         app->Run(1.0 / 60);
     }
-    // Re-attach after a reconnection, as the session does it.
-    void Reconnect() {
+    // A reconnection, and the session's re-attach answered with `status` and `message`.
+    void Reconnect(const std::string& status = "success", const std::string& message = "") {
         app->fake->SessionEvent("reconnect", "1");
-        ASSERT_TRUE(app->Answer("ReconnectPlayer", Envelope("success", "")));
+        ASSERT_TRUE(app->Answer("ReconnectPlayer", Envelope(status, "", message)));
         app->Run(1.0 / 60);
     }
 };
@@ -185,13 +185,20 @@ TEST_F(TimersTest, TheServersMessageIsCutToThePopup) {
 
 // ---- a reconnection while waiting ----
 
-class Reconnection : public TimersTest, public ::testing::WithParamInterface<bool> {};
+// the re-attach may find nothing to re-attach to: the wait is over either way
+class Reconnection : public TimersTest,
+                     public ::testing::WithParamInterface<std::tuple<bool, const char*>> {};
 
 TEST_P(Reconnection, GoesHomeFromAnOpenTimerAndLeavesAClosedOneAlone) {
-    MatchWaitScreen& screen = GetParam() ? static_cast<MatchWaitScreen&>(Tournament()) : Wait();
-    GetParam() ? OpenTournament() : OpenWait();
+    const bool tournament = std::get<0>(GetParam());
+    const std::string reattach = std::get<1>(GetParam());
+    MatchWaitScreen& screen = tournament ? static_cast<MatchWaitScreen&>(Tournament()) : Wait();
+    tournament ? OpenTournament() : OpenWait();
     MyExtension::Close(matchScreen->GetComponent<StandIn>());
-    Reconnect();
+    if (reattach.empty())
+        Reconnect();
+    else
+        Reconnect("fail", reattach);
     EXPECT_FALSE(Shown(screen));
     EXPECT_TRUE(Ui().IsSlotShown(Ui().homeScreen));
     for (const char* e : {"backToLobby", "gameStart"}) EXPECT_FALSE(Root().HasHandler(e)) << e;
@@ -202,8 +209,13 @@ TEST_P(Reconnection, GoesHomeFromAnOpenTimerAndLeavesAClosedOneAlone) {
     EXPECT_FALSE(Ui().IsSlotShown(Ui().homeScreen));
 }
 
-INSTANTIATE_TEST_SUITE_P(Timers, Reconnection, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Tournament" : "Waiting"); });
+INSTANTIATE_TEST_SUITE_P(Timers, Reconnection,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values("", "No Running Game Found!")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Tournament" : "Waiting") +
+                                    (*std::get<1>(info.param) ? "NothingToReattach" : "Reattached");
+                         });
 
 // ---- the tournament timer ----
 
