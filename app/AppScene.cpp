@@ -173,6 +173,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("notice", registry->notice);
     slot("promoImagesPanel", registry->promoImagesPanel);
     slot("maintenancePanel", registry->maintenancePanel);
+    slot("WaitForGameScreen", registry->WaitForGameScreen);
+    slot("TournamentTimerScreen", registry->TournamentTimerScreen);
     return out;
 }
 
