@@ -52,7 +52,7 @@ public:
     bool IsScrolling() const { return IsSequenceRunning(scrollRoutine); }
     bool IsRamping() const { return IsSequenceRunning(rampRoutine); }
     // The strip laid out in the screen, which every showing starts from.
-    Reel* LaidOutStrip() const { return laidOut; }
+    Reel* LaidOutStrip() const { return laidOut ? laidOut : reels.empty() ? nullptr : reels.front(); }
 
 protected:
     void Awake() override;
