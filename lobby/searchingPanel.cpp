@@ -298,7 +298,8 @@ void searchingPanel::ResponseOfJoinRoom(const std::string& packet) {
 }
 
 void searchingPanel::RejoinReconnect() {
-    if (isJoined || !IsActiveAndEnabled()) return;
+    // a search the server has ended keeps its message: Ok still takes the player home
+    if (isJoined || searchOver || !IsActiveAndEnabled()) return;
     if (MessagePanel* panel = GetMessagePanel()) panel->Hide();
     SendJoinRoom("reconnection");
 }

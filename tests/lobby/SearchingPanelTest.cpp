@@ -218,6 +218,9 @@ TEST_F(SearchTest, BackToLobbyShowsTheMessageOkGoesHomeAndTheCountdownSendsNothi
     EXPECT_EQ(PanelText(), "No players found. Please try again.");
     app->Run(6);
     EXPECT_EQ(JoinsSent(), 0u) << "the server called the search off";
+    Reconnect();
+    EXPECT_EQ(JoinsSent(), 0u);
+    EXPECT_TRUE(PanelShown()) << "the way home stays";
     PressOk();
     EXPECT_FALSE(SearchShown());
     EXPECT_TRUE(HomeShown());
