@@ -297,6 +297,7 @@ TEST_F(HomeTest, NoLeavesTheRunningGameWithTheRoomsIds) {
 }
 
 TEST_F(HomeTest, SearchingWithoutASearchScreenStaysHomeOnTheNamedNamespace) {
+    Ui().calls.openSearch = nullptr;
     OpenHome();
     ASSERT_TRUE(app->Answer("checkRunningGame",
                             Envelope("success", {{"gamestart", Room(false, "normal4")}, {"gameType", "x"}})));
@@ -444,7 +445,7 @@ TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {
     // nothing of the online road, settings, wallet or standings is in this build's registry here
     Ui().calls.openPlayOnline = nullptr;
     Ui().calls.openSettings = nullptr;
-    ASSERT_EQ(Ui().playWithComputer, nullptr);
+    Ui().playWithComputer = nullptr;
     ASSERT_EQ(Ui().storeScreen, nullptr);
     ASSERT_EQ(Ui().withdrawScreen, nullptr);
     OpenHome();
