@@ -18,7 +18,7 @@ public:
     struct Options {
         bool broker = false;  // start mosquitto for push
         double timerScale = 1;
-        std::string fixedOtp;  // every sign-in's one-time password when set
+        std::string fixedOtp = "";  // every sign-in's one-time password when set
     };
     explicit DevServer(Options options);
     ~DevServer();

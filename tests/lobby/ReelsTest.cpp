@@ -362,12 +362,14 @@ TEST_F(ReelsTest, AColumnWithFewerPicturesThanCellsStillFillsEveryCell) {
         app->Run(1);
         for (SlotReel* column : Four().reels) {
             ASSERT_EQ(column->reels.size(), 4u);
-            for (Reel* strip : column->reels)
+            for (Reel* strip : column->reels) {
                 for (eng::Image* cell : strip->reelImagesList) {
                     ASSERT_NE(cell->GetSprite(), nullptr);
-                    if (pictures > 0)
+                    if (pictures > 0) {
                         EXPECT_NE(std::find(few.begin(), few.end(), cell->GetSprite()), few.end());
+                    }
                 }
+            }
         }
         Search().MoveToHome();
         app->Run(1.0 / 60);
