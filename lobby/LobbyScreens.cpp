@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "lobby/HomeScreen.h"
 #include "lobby/LobbyArt.h"
+#include "lobby/PlayOnlineScreens.h"
 #include "lobby/TopPlayerInfo.h"
 #include "session/Lobby.h"
 #include "shell/Art.h"
@@ -395,6 +396,7 @@ void BuildLobbyScreens(UIManager& registry, Node& screenRoot) {
     Game::Lobby::calls.homeChips = [handle](double chips) {
         if (auto alive = handle.lock(); alive && *alive) (*alive)->SetChips(chips);
     };
+    BuildPlayOnlineScreens(registry, screenRoot);
 }
 
 }  // namespace qirova
