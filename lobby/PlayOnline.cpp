@@ -327,6 +327,12 @@ void PlayOnline::ApplyTables(const TableDataItem& item) {
     RefreshEmptyLine();
 }
 
+TableData* PlayOnline::RowOf(const std::string& tableId) const {
+    for (TableData* row : TableDataObjectList)
+        if (row->TableId() == tableId) return row;
+    return nullptr;
+}
+
 void PlayOnline::OnUpdateTableListingData(const std::string& packet) {
     Log::Debug("OnUpdateTableListingData : " + platform::MaskSecrets(packet));
     auto object = ExtantionMethods::LastObject(packet);
@@ -339,11 +345,8 @@ void PlayOnline::OnUpdateTableListingData(const std::string& packet) {
         Log::Warning("UpdateTableListingData: a negative player count; ignored");
         return;
     }
-    for (TableData* row : TableDataObjectList)
-        if (!update.tableId.empty() && row->TableId() == update.tableId) {
-            row->UpdatePlayerOnlineCount(update.onlinePlayer);
-            return;
-        }
+    if (TableData* row = update.tableId.empty() ? nullptr : RowOf(update.tableId))
+        row->UpdatePlayerOnlineCount(update.onlinePlayer);
 }
 
 // ---- colours ----

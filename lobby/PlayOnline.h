@@ -94,6 +94,8 @@ public:
     void ResponseOfDirectJoin(const std::string& packet);
 
     bool IsLoading() const { return loading; }
+    // The shown row of a table; null when there is none.
+    TableData* RowOf(const std::string& tableId) const;
 
 protected:
     void OnEnable() override;

@@ -50,7 +50,7 @@ void ShowMessage(const std::string& text, const char* what) {
                      "\"");
 }
 
-// A seat granted after its row was gone (the listing closed or refilled while the answer was out)
+// A seat granted after the listing closed or dropped the table while the answer was out
 // is given back, as the colour selector's close would.
 void ReleaseSeat(const std::string& tableId) {
     UIManager* ui = UIManager::instance;
@@ -143,8 +143,13 @@ void TableData::OnOpenGame() {
     net::AckCallback ack = [weakRow, weakListing, tableId](const net::AckReply& reply) {
         if (auto list = weakListing.lock(); list && *list) (*list)->EndEnterRoom();
         if (!reply.Answered()) return;
-        if (auto row = weakRow.lock(); row && *row) {
-            (*row)->ResponseOfenterRoom(reply);
+        // the row may have been made anew meanwhile (the filter shown again): the table's row answers
+        TableData* target = nullptr;
+        if (auto row = weakRow.lock(); row && *row) target = *row;
+        if (auto list = weakListing.lock(); !target && list && *list && (*list)->IsActiveAndEnabled())
+            target = (*list)->RowOf(tableId);
+        if (target) {
+            target->ResponseOfenterRoom(reply);
             return;
         }
         ShowLoader(false);
