@@ -97,10 +97,16 @@ TableData* BuildTableRow(Node& content) {
     AddImage(*edge, art::RoundedOutline(theme::kPanelRadius, 2), Color(255, 255, 255, 36), true);
     auto* table = row->AddComponent<TableData>();
 
-    // entry fee over the players on the table
-    Node* entry = AtLeft(*row, "EntryFee", theme::kMargin, 18, {220, 40});
+    // entry fee over the players on the table; alone, the fee sits in the middle
+    Node* details = AtLeft(*row, "Details", theme::kMargin, 0, {220, 88});
+    auto* column = details->AddComponent<eng::VerticalLayoutGroup>();
+    column->childAlignment = TextAnchor::MiddleLeft;
+    column->spacing = 4;
+    Node* entry = details->AddChild("EntryFee");
+    entry->SetSize({220, 40});
     table->entryFees = AddLabel(*entry, "", 30, theme::kTextOnDark, true);
-    Node* online = AtLeft(*row, "OnlinePlayers", theme::kMargin, -22, {220, 30});
+    Node* online = details->AddChild("OnlinePlayers");
+    online->SetSize({220, 30});
     Node* dot = AtLeft(*online, "Live", 0, 0, {12, 12});
     AddImage(*dot, art::Circle(), theme::kSuccess);
     Node* count = AtLeft(*online, "Count", 20, 0, {200, 30});

@@ -64,6 +64,19 @@ TEST_F(SelectorTest, ItOpensWithoutAColourNothingClickableUntilTheFreeColoursAnd
     EXPECT_EQ(Checked(), (std::vector<bool>{false, true, false, false})) << "check marks stay";
 }
 
+// The selector lives on the listing: closing the listing under it stops its broadcasts, and the
+// next opening of the listing starts without it.
+TEST_F(SelectorTest, ClosingTheListingUnderTheSelectorLeavesNoSelectorForTheNextOpening) {
+    OpenSelector({}, {"yellow"}, {0});
+    MyExtension::Close(listing);
+    EXPECT_FALSE(SelectorShown());
+    for (const char* event : kColourEvents) EXPECT_FALSE(Root().HasHandler(event)) << event;
+    OpenListing(2);
+    EXPECT_TRUE(ListingShown());
+    EXPECT_FALSE(SelectorShown());
+    for (const char* event : kColourEvents) EXPECT_FALSE(Root().HasHandler(event)) << event;
+}
+
 // ---- the live colours ----
 
 TEST_F(SelectorTest, TheTakenColoursFollowGetUserSelectGoti) {
