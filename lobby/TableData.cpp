@@ -145,7 +145,7 @@ void TableData::OnOpenGame() {
         if (!reply.Answered()) return;
         // the row may have been made anew meanwhile (the filter shown again): the table's row answers
         TableData* target = nullptr;
-        if (auto row = weakRow.lock(); row && *row) target = *row;
+        if (auto row = weakRow.lock(); row && *row && !(*row)->GetNode().IsDestroyed()) target = *row;
         if (auto list = weakListing.lock(); !target && list && *list && (*list)->IsActiveAndEnabled())
             target = (*list)->RowOf(tableId);
         if (target) {
