@@ -168,6 +168,7 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("homeScreen", registry->homeScreen);
     slot("PlayerSearchPanel", registry->PlayerSearchPanel);
     slot("playWithComputer", registry->playWithComputer);
+    slot("playOnline", registry->playOnline);
     slot("settings", registry->settings);
     slot("tnc", registry->tnc);
     slot("policy", registry->policy);

@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "lobby/HomeScreen.h"
 #include "lobby/LobbyArt.h"
+#include "lobby/PlayOnlineScreens.h"
 #include "lobby/SearchScreens.h"
 #include "lobby/TopPlayerInfo.h"
 #include "session/Lobby.h"
@@ -397,6 +398,7 @@ void BuildLobbyScreens(UIManager& registry, Node& screenRoot) {
         if (auto alive = handle.lock(); alive && *alive) (*alive)->SetChips(chips);
     };
     BuildSearchScreens(registry, screenRoot);
+    BuildPlayOnlineScreens(registry, screenRoot);
 }
 
 }  // namespace qirova

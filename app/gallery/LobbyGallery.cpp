@@ -1,9 +1,16 @@
+#include <memory>
+
 #include "app/AppScene.h"
 #include "app/ScreenGallery.h"
 #include "engine/Toggle.h"
 #include "lobby/HomeScreen.h"
+#include "lobby/PlayOnline.h"
 #include "lobby/PlayWithComputer.h"
+#include "lobby/TableData.h"
 #include "lobby/searchingPanel.h"
+#include "platform/net/FakeConnection.h"
+#include "protocol/RequestRoute.h"
+#include "protocol/SocketGameManager.h"
 #include "shell/AssetOfGame.h"
 #include "shell/GameStaticData.h"
 #include "shell/MyExtension.h"
@@ -53,6 +60,54 @@ const char* const kMe =
 const char* const kAsha = R"({"playerName":"Asha","id":"P-7","avatar":5,"profilePic":"default.png"})";
 const char* const kVikram = R"({"playerName":"Vikram Singh","id":"P-8","avatar":7,"profilePic":""})";
 const char* const kMeera = R"({"playerName":"Meera","id":"P-9","avatar":3,"profilePic":"default.png"})";
+
+// A server that has not answered yet: requests wait on a socket that never connects, so a screen
+// shows its waiting state instead of the no-connection message of an offline gallery.
+class WaitingRoute final : public RequestRoute {
+public:
+    net::Socket* RootSocket() override { return socket.get(); }
+    net::Socket* GameSocket() override { return socket.get(); }
+    net::Socket* ComputerSocket() override { return socket.get(); }
+    std::string DeviceId() override { return "gallery-device"; }
+    void Reset() {
+        if (socket) socket->CloseSession();  // the waits of an earlier opening end
+        socket = std::make_unique<net::FakeSocket>("/");
+    }
+
+private:
+    std::unique_ptr<net::FakeSocket> socket;
+};
+
+void ServerStillThinking(AppScene& a) {
+    static WaitingRoute route;
+    route.Reset();
+    if (a.Registry().socketManager) a.Registry().socketManager->route = &route;
+}
+
+const char* kSampleTables =
+    R"([{"status":"success","message":"","result":{"nameSpace":"normal","tableType":2,"selectedGoti":1,)"
+    R"("tableData":[)"
+    R"({"_id":"T-1","onlineUser":0,"entryFee":0,"totalPrice":0,"totalCom":0,"goti":"1"},)"
+    R"({"_id":"T-2","onlineUser":14,"entryFee":10,"totalPrice":18,"totalCom":2,"goti":"1"},)"
+    R"({"_id":"T-3","onlineUser":32,"entryFee":25,"totalPrice":45,"totalCom":5,"goti":"1"},)"
+    R"({"_id":"T-4","onlineUser":8,"entryFee":50,"totalPrice":90,"totalCom":10,"goti":"1"},)"
+    R"({"_id":"T-5","onlineUser":3,"entryFee":100,"totalPrice":180,"totalCom":20,"goti":"1"},)"
+    R"({"_id":"T-6","onlineUser":0,"entryFee":500,"totalPrice":900,"totalCom":100,"goti":"1"},)"
+    R"({"_id":"T-7","onlineUser":1,"entryFee":1000,"totalPrice":1850.5,"totalCom":149.5,"goti":"1"}]}}])";
+
+PlayOnline* OpenListing(AppScene& a, int tableSize, const char* answer) {
+    ServerStillThinking(a);
+    SignIn(a, "Rahul Sharma", 1250.5, true, 2);
+    PlayOnline* listing = a.Registry().playOnline;
+    if (!listing) return nullptr;
+    listing->OpenWindow(tableSize);
+    if (answer) listing->ResponseOfgetAllTable(answer);
+    return listing;
+}
+
+TableData* Row(PlayOnline* listing, std::size_t i) {
+    return listing && i < listing->TableDataObjectList.size() ? listing->TableDataObjectList[i] : nullptr;
+}
 
 }  // namespace
 
@@ -109,6 +164,27 @@ std::vector<GalleryEntry> LobbyGallery() {
              MyExtension::Open(panel);
              if (panel && panel->fourPlayerToggle) panel->fourPlayerToggle->SetIsOn(true);
              if (panel && panel->blueToggle) panel->blueToggle->SetIsOn(true);
+         }},
+        {"playOnline", "tables", [](AppScene& a) { OpenListing(a, 2, kSampleTables); }},
+        {"playOnline", "no tables",
+         [](AppScene& a) {
+             OpenListing(a, 4,
+                         R"([{"status":"success","message":"","result":{"nameSpace":"normal","tableType":4,)"
+                         R"("selectedGoti":1,"tableData":[]}}])");
+         }},
+        {"playOnline", "loading", [](AppScene& a) { OpenListing(a, 3, nullptr); }},
+        {"playOnline", "colour selector with taken colours",
+         [](AppScene& a) {
+             if (TableData* row = Row(OpenListing(a, 2, kSampleTables), 2))
+                 row->ResponseOfenterRoom(
+                     R"([{"status":"success","message":"","result":{"uniqueId":"U-9","selectedColor":["blue","green"],)"
+                     R"("colorName":["yellow","red"],"colorId":[0,2]}}])");
+         }},
+        {"playOnline", "insufficient balance",
+         [](AppScene& a) {
+             if (TableData* row = Row(OpenListing(a, 2, kSampleTables), 6))
+                 row->ResponseOfenterRoom(
+                     R"([{"status":"fail","message":"Insufficient Balance.","result":{}}])");
          }},
     };
 }
