@@ -194,26 +194,27 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     seat->IButton = info->AddComponent<widgets::ThemedButton>();
     seat->IButton->AddListener([seat] { seat->checkIbuttonTap(); });
 
-    // name and phone share the row outside the panel: the name at the picture's side
-    const float panelLeft = (g.avatarX + g.dieX) * 0.5f - 130, panelRight = panelLeft + 260;
-    const float nameX = g.left ? panelLeft + 8 + 75 : panelRight - 8 - 75;
-    const float phoneX = g.left ? panelRight - 8 - 50 : panelLeft + 8 + 50;
-    Node* name = Placed(*seatNode, "Name", {nameX, g.labelY}, {150, 34});
-    seat->txtPlayerName = AddText(*name, "", theme::kCaption + 2, theme::kTextOnDark, true,
-                                  g.left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
-    Node* phone = Placed(*seatNode, "Phone", {phoneX, g.labelY}, {100, 30});
-    seat->txtPlayerphnenumber = AddText(*phone, "", theme::kCaption - 2, theme::kTextOnDarkSecondary, false,
-                                        g.left ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
+    // name and phone stacked outside the panel, at the picture's side: below the bottom seats,
+    // above the top ones
+    const float panelLeft = (g.avatarX + g.dieX) * 0.5f - 130;
+    const float labelX = g.left ? panelLeft + 8 + 120 : panelLeft + 260 - 8 - 120;
+    const float nameY = g.top ? 1124 : 74, phoneY = g.top ? 1101 : 52;
+    const TextAnchor side = g.left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight;
+    Node* name = Placed(*seatNode, "Name", {labelX, nameY}, {240, 26});
+    seat->txtPlayerName = AddText(*name, "", theme::kCaption, theme::kTextOnDark, true, side);
+    Node* phone = Placed(*seatNode, "Phone", {labelX, phoneY}, {240, 20});
+    seat->txtPlayerphnenumber =
+        AddText(*phone, "", theme::kCaption - 4, theme::kTextOnDarkSecondary, false, side);
 
     Node* dieNode = Placed(*seatNode, "Die", {g.dieX, g.rowY}, {BoardArt::kDieSize, BoardArt::kDieSize});
-    AddImage(*dieNode, art.diceNeutral, Color::White(), true)->preserveAspect = true;
+    AddImage(*dieNode, match_art::PlainDie(), Color::White(), true)->preserveAspect = true;
     auto* dieButton = dieNode->AddComponent<Button>();
     dieButton->pressFeedback = true;
     dieButton->interactable = false;
     auto* die = dieNode->AddComponent<DiceController>();
     die->button = dieButton;
     die->animationSprites = art.diceRolling;
-    die->DefaultSprite = art.diceNeutral;
+    die->DefaultSprite = match_art::PlainDie();
     dieButton->AddListener([seat] { seat->RollDice(); });
     seat->die = die;
 

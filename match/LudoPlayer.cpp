@@ -100,8 +100,9 @@ bool LudoPlayer::IsOwnSeat() const {
 
 void LudoPlayer::OnEnable() {
     if (die) {
+        // the layout's plain face, else the board's default die
         GameController* local = LocalMatchScreen();
-        die->SetSprite(local && local->DiceDefaultImage() ? local->DiceDefaultImage() : die->DefaultSprite);
+        die->SetSprite(die->DefaultSprite ? die->DefaultSprite : local ? local->DiceDefaultImage() : nullptr);
     }
     if (arrow) arrow->SetActive(false);
     if (skipStepPopup) skipStepPopup->GetNode().SetActive(false);
