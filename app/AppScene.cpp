@@ -166,6 +166,7 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("registerPanel", registry->registerPanel);
     slot("OTPScreen", registry->OTPScreen);
     slot("homeScreen", registry->homeScreen);
+    slot("gamePlayScreen", registry->gamePlayScreen);
     slot("settings", registry->settings);
     slot("tnc", registry->tnc);
     slot("policy", registry->policy);
