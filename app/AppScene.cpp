@@ -169,6 +169,7 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("PlayerSearchPanel", registry->PlayerSearchPanel);
     slot("playWithComputer", registry->playWithComputer);
     slot("playOnline", registry->playOnline);
+    slot("gamePlayScreen", registry->gamePlayScreen);
     slot("settings", registry->settings);
     slot("tnc", registry->tnc);
     slot("policy", registry->policy);

@@ -130,8 +130,13 @@ void DiceController::StartRollingSequence(const std::string& diceKey) {
     previousDiceKey = diceKey;
     if (isDiceRolling) return;
     isDiceRolling = true;
+    // the server's value for this roll is not known yet: a roll that ends first shows a plain face
+    diceValue = 0;
     routine = StartSequence(DiceAnimation(kOnlinePasses, [this] {
-        SetDiceResult(diceValue);
+        if (diceValue >= 1 && diceValue <= 6)
+            SetDiceResult(diceValue);
+        else
+            SetDiceValueToDefault();
         isDiceRolling = false;
     }));
 }

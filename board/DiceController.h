@@ -39,7 +39,7 @@ public:
     static constexpr int kOnlinePasses = 6;
     static constexpr double kFrameWait = 0.005;
 
-    int diceValue = 0;
+    int diceValue = 0;  // the server's value of the online roll; 0 while it is not known
     std::vector<eng::SpriteRef> animationSprites;
     eng::SpriteRef DefaultSprite;
     eng::Toggle* debugMode = nullptr;

@@ -32,6 +32,16 @@ struct PawnData {
     int inAtTurn = 0;
     std::string color;
 
+    template <class V>
+    void Fields(V& v) {
+        v("id", id);
+        v("startPos", startPos);
+        v("currentPos", currentPos);
+        v("distance", distance);
+        v("inAtTurn", inAtTurn);
+        v("color", color);
+    }
+
     // Reads the record by field name; a missing key or a value of the wrong type keeps the
     // default and logs one line.
     static PawnData FromJson(const nlohmann::json& j);

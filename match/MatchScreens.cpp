@@ -1,15 +1,27 @@
 #include "match/MatchScreens.h"
 
 #include "engine/Node.h"
+#include "match/GamePlayScreen.h"
+#include "match/GamePlayScreenBuilder.h"
 #include "match/MatchEndScreens.h"
+#include "match/WinnerScreen.h"
+#include "match/botsGameFinishScreen.h"
 #include "shell/UIManager.h"
 
 namespace qirova {
 
 void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
-    (void)registry;
-    (void)screenRoot;
-    BuildMatchEndScreens(registry, screenRoot);
+    GamePlayScreen* match = BuildGamePlayScreen(registry, screenRoot);
+    // after the match screen, so that the end screens draw over it
+    const MatchEndScreens end = BuildMatchEndScreens(registry, screenRoot);
+    if (!match) return;
+    if (end.winner) {
+        match->showWinnerScreen = [winner = end.winner](const Winners& w) { winner->SetData(w); };
+        end.winner->currentTableId = [match] { return match->currentRoomData.tableId; };
+    }
+    if (end.results)
+        match->showResultList = [results = end.results](const PlayerGameWinBots& r) { results->SetData(r); };
+    match->closeEndScreens = [end] { end.CloseAll(); };
 }
 
 }  // namespace qirova

@@ -269,6 +269,7 @@ TEST_F(HomeTest, YesHandsTheWholeRoomToTheMatchScreenAndClosesHome) {
 }
 
 TEST_F(HomeTest, YesWithoutAMatchScreenKeepsHomeOpen) {
+    Ui().calls.setRoomDataAndPlay = nullptr;  // a build without the online match screen
     OpenHome();
     ASSERT_TRUE(app->Answer("checkRunningGame", Envelope("success", {{"gamestart", Room(true, "normal")},
                                                                      {"gameType", "2 Player"}})));
