@@ -95,32 +95,6 @@ void BuildSquares(BoardParts& parts) {
 
 // ---- node helpers ----
 
-// A child centred on its parent's centre, offset by `pos`.
-Node* Centred(Node& parent, const std::string& name, Vec2 pos, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetPivot({0.5f, 0.5f});
-    n->SetPosition(pos);
-    n->SetSize(size);
-    return n;
-}
-
-// A child placed by canvas coordinates inside a parent that covers the whole canvas.
-Node* Placed(Node& parent, const std::string& name, Vec2 canvasPos, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0, 0}, {0, 0});
-    n->SetPivot({0.5f, 0.5f});
-    n->SetPosition(canvasPos);
-    n->SetSize(size);
-    return n;
-}
-
-Node* FullScreen(Node& parent, const std::string& name) {
-    Node* n = parent.AddChild(name);
-    n->Stretch(0);
-    return n;
-}
-
 Image* AddImage(Node& n, eng::SpriteRef sprite, Color color, bool hits) {
     auto* img = n.AddComponent<Image>(std::move(sprite), color);
     img->raycastTarget = hits;

@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "shell/NodeBuilders.h"
 #include "shell/ShellTypes.h"
 
 namespace qirova {
@@ -28,11 +29,9 @@ constexpr float kCell = BoardArt::kBoardSize / BoardLayout::kGridSize;
 
 // ---- node helpers ----
 
-// A child centred on its parent's centre, offset by `pos`.
-eng::Node* Centred(eng::Node& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size);
-// A child placed by canvas coordinates inside a parent that covers the whole canvas.
-eng::Node* Placed(eng::Node& parent, const std::string& name, eng::Vec2 canvasPos, eng::Vec2 size);
-eng::Node* FullScreen(eng::Node& parent, const std::string& name);
+using build::Centred;
+using build::FullScreen;
+using build::Placed;
 eng::Image* AddImage(eng::Node& n, eng::SpriteRef sprite, eng::Color color = eng::Color::White(),
                      bool hits = false);
 eng::Text* AddText(eng::Node& n, const std::string& text, float size, eng::Color color, bool bold = false,

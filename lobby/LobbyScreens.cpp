@@ -15,6 +15,7 @@
 #include "lobby/TopPlayerInfo.h"
 #include "session/Lobby.h"
 #include "shell/Art.h"
+#include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
 #include "shell/Widgets.h"
@@ -22,6 +23,11 @@
 namespace qirova {
 
 namespace {
+
+using build::AddImage;
+using build::AddLabel;
+using build::AtTop;
+using build::CentredAt;
 
 using eng::Color;
 using eng::Image;
@@ -43,49 +49,12 @@ constexpr float kLinksTop = 864;
 constexpr int kLinkColumns = 4;
 constexpr float kLinkCellHeight = 112, kLinksPadding = 12;
 
-// A child anchored at the top centre of its parent, `top` units down, shifted by x.
-Node* AtTop(Node& parent, const std::string& name, float x, float top, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 1}, {0.5f, 1});
-    n->SetPivot({0.5f, 1});
-    n->SetPosition({x, -top});
-    n->SetSize(size);
-    return n;
-}
-
-// A child centred on a point of its parent, given from the parent's top centre.
-Node* CentredAt(Node& parent, const std::string& name, Vec2 fromTopCentre, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 1}, {0.5f, 1});
-    n->SetPivot({0.5f, 0.5f});
-    n->SetPosition({fromTopCentre.x, -fromTopCentre.y});
-    n->SetSize(size);
-    return n;
-}
-
-Image* AddImage(Node& n, eng::SpriteRef sprite, Color color, bool sliced = false, bool hits = false) {
-    auto* img = n.AddComponent<Image>(std::move(sprite), color);
-    if (sliced) img->type = Image::Type::Sliced;
-    img->raycastTarget = hits;
-    return img;
-}
-
 Image* AddGlyph(Node& parent, Glyph glyph, Vec2 centre, float size, Color tint) {
     Node* n = parent.AddChild("Glyph");
     n->SetSize({size, size}).SetPosition(centre);
     auto* img = AddImage(*n, lobby_art::GlyphSprite(glyph), tint);
     img->preserveAspect = true;
     return img;
-}
-
-Text* AddText(Node& node, const std::string& text, float size, Color color, bool bold,
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* t = node.AddComponent<Text>(text, size, color);
-    t->bold = bold;
-    t->alignment = alignment;
-    t->wrap = false;
-    t->bestFit = true;
-    return t;
 }
 
 // A themed button covering the whole of `node`, tapped through a transparent hit area.
@@ -130,7 +99,7 @@ TopPlayerInfo* BuildPlayerCard(Node& home, HomeScreen& screen) {
     name->SetAnchors({0, 0.5f}, {0, 0.5f});
     name->SetPivot({0, 0.5f});
     name->SetSize({250, 44}).SetPosition({kTextLeft, 28});
-    info->playerName = AddText(*name, "", 34, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
+    info->playerName = AddLabel(*name, "", 34, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
 
     Node* balance = card->AddChild("Balance");
     balance->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -142,7 +111,7 @@ TopPlayerInfo* BuildPlayerCard(Node& home, HomeScreen& screen) {
     Node* amount = balance->AddChild("Amount");
     amount->Stretch(0);
     amount->SetSize({-52, 0}).SetPosition({26, 0});
-    info->txtCoins = AddText(*amount, "0", 40, theme::kGoldLight, true, TextAnchor::MiddleLeft);
+    info->txtCoins = AddLabel(*amount, "0", 40, theme::kGoldLight, true, TextAnchor::MiddleLeft);
 
     widgets::ButtonParts add = widgets::MakePrimaryButton(*card, "Add Cash", 196);
     add.node->SetName("AddCash");
@@ -197,11 +166,11 @@ void BuildOnlineTile(Node& row, const OnlineTile& t, float x, Text*& countLabel,
     }
 
     Node* title = CentredAt(*face, "Title", {0, 184}, {kWidth - 24, 40});
-    AddText(*title, t.title, 32, theme::kTextOnDark, true);
+    AddLabel(*title, t.title, 32, theme::kTextOnDark, true);
 
     Node* count = CentredAt(*face, "Count", {0, 228}, {172, 36});
     AddImage(*count, art::RoundedRect(18), Color(0, 0, 0, 70), true);
-    countLabel = AddText(*count, "", 21, theme::kTextOnDark, false);
+    countLabel = AddLabel(*count, "", 21, theme::kTextOnDark, false);
     count->SetActive(false);
 }
 
@@ -230,7 +199,7 @@ void BuildModeTile(Node& row, const ModeTile& t, float x, std::function<void()> 
 
     Node* title = CentredAt(*face, "Title", {0, 150}, {kWidth - 8, 56});
     // titles carry their own line breaks: a long word is shrunk, never split
-    Text* label = AddText(*title, t.title, 21, theme::kTextOnDark, true);
+    Text* label = AddLabel(*title, t.title, 21, theme::kTextOnDark, true);
     label->minFontSize = 16;
     label->lineSpacing = 0.95f;
 }
@@ -303,7 +272,7 @@ void BuildLinks(Node& home, HomeScreen& screen) {
             AddGlyph(*circle, l.glyph, {0, 0}, 40, Color::White());
         }
         Node* caption = CentredAt(*cell, "Caption", {0, 96}, {layout->cellSize.x - 8, 28});
-        Text* text = AddText(*caption, l.caption, 21, theme::kTextOnDark, false);
+        Text* text = AddLabel(*caption, l.caption, 21, theme::kTextOnDark, false);
         text->minFontSize = 16;
     }
     screen.linksCard = card;
@@ -332,7 +301,7 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     title->SetAnchors({0, 0.5f}, {0, 0.5f});
     title->SetPivot({0, 0.5f});
     title->SetSize({360, 64}).SetPosition({64, 0});
-    AddText(*title, "Qirova Ludo", theme::kTitle, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
+    AddLabel(*title, "Qirova Ludo", theme::kTitle, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
     widgets::ButtonParts settings = widgets::MakeIconButton(*bar, art::Icon::Settings);
     settings.node->SetName("Settings");
     settings.node->SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -376,7 +345,7 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     dot->SetAnchors({0, 0.5f}, {0, 0.5f});
     dot->SetSize({14, 14}).SetPosition({30, 0});
     AddImage(*dot, art::Circle(), theme::kSuccess);
-    screen->allPlayers = AddText(*pill, "", 24, theme::kTextOnDark, true);
+    screen->allPlayers = AddLabel(*pill, "", 24, theme::kTextOnDark, true);
     pill->SetActive(false);
 
     BuildLinks(*home, *screen);

@@ -16,6 +16,7 @@
 #include "lobby/TableData.h"
 #include "platform/log/DebugLog.h"
 #include "shell/Art.h"
+#include "shell/NodeBuilders.h"
 #include "shell/ShellTypes.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
@@ -25,6 +26,10 @@ namespace qirova {
 
 namespace {
 
+using build::AddImage;
+using build::AtLeft;
+using build::AtTop;
+
 using eng::Color;
 using eng::Image;
 using eng::Node;
@@ -32,50 +37,18 @@ using eng::Text;
 using eng::TextAnchor;
 using eng::Vec2;
 
+// Labels of this listing default to the left edge.
+Text* AddLabel(Node& n, const std::string& text, float size, Color color, bool bold,
+               TextAnchor alignment = TextAnchor::MiddleLeft) {
+    return build::AddLabel(n, text, size, color, bold, alignment);
+}
+
 constexpr float kContentWidth = theme::kCanvasWidth - 2 * theme::kMargin;  // 672
 constexpr float kFilterTop = 168, kFilterHeight = 144;
 constexpr float kListTop = kFilterTop + kFilterHeight + 24;
 constexpr float kSegmentHeight = 72;
 constexpr float kRowSpacing = 12;
 constexpr float kColorButton = 128;
-
-// A child anchored at the top centre of its parent, `top` units down, shifted by x.
-Node* AtTop(Node& parent, const std::string& name, float x, float top, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 1}, {0.5f, 1});
-    n->SetPivot({0.5f, 1});
-    n->SetPosition({x, -top});
-    n->SetSize(size);
-    return n;
-}
-
-// A child anchored at the left middle of its parent, its left edge x units in.
-Node* AtLeft(Node& parent, const std::string& name, float x, float y, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0, 0.5f}, {0, 0.5f});
-    n->SetPivot({0, 0.5f});
-    n->SetPosition({x, y});
-    n->SetSize(size);
-    return n;
-}
-
-Image* AddImage(Node& n, eng::SpriteRef sprite, Color color, bool sliced = false, bool hits = false) {
-    auto* img = n.AddComponent<Image>(std::move(sprite), color);
-    if (sliced) img->type = Image::Type::Sliced;
-    img->raycastTarget = hits;
-    return img;
-}
-
-// A one-line label filling its node, shrunk rather than wrapped.
-Text* AddLabel(Node& n, const std::string& text, float size, Color color, bool bold,
-               TextAnchor alignment = TextAnchor::MiddleLeft) {
-    auto* t = n.AddComponent<Text>(text, size, color);
-    t->bold = bold;
-    t->alignment = alignment;
-    t->wrap = false;
-    t->bestFit = true;
-    return t;
-}
 
 // A secondary button that reads on a light card: dark outline and dark label.
 widgets::ButtonParts DarkSecondary(Node& parent, const std::string& label, float width) {

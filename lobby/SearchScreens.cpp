@@ -27,6 +27,7 @@
 #include "session/Lobby.h"
 #include "shell/Art.h"
 #include "shell/AssetOfGame.h"
+#include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
 #include "shell/Widgets.h"
@@ -34,6 +35,12 @@
 namespace qirova {
 
 namespace {
+
+using build::AddImage;
+using build::AddLabel;
+using build::AtTop;
+using build::Centred;
+using build::FullScreen;
 
 using eng::Color;
 using eng::Image;
@@ -170,49 +177,6 @@ eng::SpriteRef GoldBar(Vec2 size) {
 
 // ---- node helpers ----
 
-// A child anchored at the top centre of its parent, `top` units down, shifted by x.
-Node* AtTop(Node& parent, const std::string& name, float x, float top, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 1}, {0.5f, 1});
-    n->SetPivot({0.5f, 1});
-    n->SetPosition({x, -top});
-    n->SetSize(size);
-    return n;
-}
-
-// A child centred on its parent's centre, offset by `at`.
-Node* Centred(Node& parent, const std::string& name, Vec2 at, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetPivot({0.5f, 0.5f});
-    n->SetPosition(at);
-    n->SetSize(size);
-    return n;
-}
-
-Node* FullScreen(Node& parent, const std::string& name) {
-    Node* n = parent.AddChild(name);
-    n->Stretch(0);
-    return n;
-}
-
-Image* AddImage(Node& n, eng::SpriteRef sprite, Color color, bool sliced = false, bool hits = false) {
-    auto* img = n.AddComponent<Image>(std::move(sprite), color);
-    if (sliced) img->type = Image::Type::Sliced;
-    img->raycastTarget = hits;
-    return img;
-}
-
-Text* AddText(Node& node, const std::string& text, float size, Color color, bool bold,
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* t = node.AddComponent<Text>(text, size, color);
-    t->bold = bold;
-    t->alignment = alignment;
-    t->wrap = false;
-    t->bestFit = true;
-    return t;
-}
-
 void AddShadow(Node& tile, float radius) {
     Node* shadow = tile.AddChild("Shadow");
     shadow->Stretch(-14);
@@ -297,7 +261,7 @@ SeatParts BuildSeat(Node& panel, const std::string& name, float x, int number, f
     AddImage(*rim, art::RoundedOutline(kWindowRadius, 3), theme::kGoldLight, true);
 
     Node* caption = AtTop(*card, "Searching", 0, kWindowTop + kWindowHeight + 14, {kSeatWidth - 16, 44});
-    AddText(*caption, "Searching\xE2\x80\xA6", theme::kCaption, theme::kTextOnDarkSecondary, false);
+    AddLabel(*caption, "Searching\xE2\x80\xA6", theme::kCaption, theme::kTextOnDarkSecondary, false);
 
     // the frame: the picture sits two levels below it (Frame / Avatar / Picture)
     Node* frame = FullScreen(*card, "Frame");
@@ -312,14 +276,14 @@ SeatParts BuildSeat(Node& panel, const std::string& name, float x, int number, f
     parts.picture = AddImage(*picture, art::DefaultProfilePicture(), Color::White());
     parts.picture->preserveAspect = true;
     Node* nameNode = AtTop(*frame, "Name", 0, 206, {kSeatWidth - 20, 40});
-    parts.name = AddText(*nameNode, "", 26, theme::kTextOnDark, true);
+    parts.name = AddLabel(*nameNode, "", 26, theme::kTextOnDark, true);
     parts.name->minFontSize = 16;
     Node* chip = AtTop(*frame, "Joined", 0, 266, {132, 36});
     AddImage(*chip, art::RoundedRect(18), theme::kSuccess, true);
     Image* tick = widgets::MakeIcon(*chip, art::Icon::Check, 22);
     tick->GetNode().SetPosition({-40, 0});
     Node* joined = Centred(*chip, "Label", {12, 0}, {80, 30});
-    AddText(*joined, "Joined", 20, theme::kTextOnDark, true);
+    AddLabel(*joined, "Joined", 20, theme::kTextOnDark, true);
     frame->SetActive(false);
 
     parts.column = column;
@@ -375,7 +339,8 @@ searchingPanel* BuildSearchingPanel(UIManager& registry, Node& screenRoot) {
     screen->BackButton = bar.back.button;
 
     Node* subtitle = AtTop(*root, "Subtitle", 0, kSubtitleTop, {560, 36});
-    AddText(*subtitle, "Players are joining your table", theme::kCaption, theme::kTextOnDarkSecondary, false);
+    AddLabel(*subtitle, "Players are joining your table", theme::kCaption, theme::kTextOnDarkSecondary,
+             false);
 
     // the player: picture with a gold ring, colour badge and name
     Node* me = AtTop(*root, "Player", 0, kAvatarTop, {kAvatar, kAvatar});
@@ -392,7 +357,7 @@ searchingPanel* BuildSearchingPanel(UIManager& registry, Node& screenRoot) {
     for (int c = 0; c < 4; ++c) screen->colourBadges.push_back(ColourToken(c));
     badge->SetActive(false);
     Node* name = AtTop(*root, "PlayerName", 0, kNameTop, {440, 44});
-    screen->myUserNameTxt = AddText(*name, "", theme::kSection, theme::kTextOnDark, true);
+    screen->myUserNameTxt = AddLabel(*name, "", theme::kSection, theme::kTextOnDark, true);
     screen->myUserNameTxt->minFontSize = 18;
 
     Node* vs = AtTop(*root, "Versus", 0, kVsCentre - 38, {76, 76});
@@ -400,7 +365,7 @@ searchingPanel* BuildSearchingPanel(UIManager& registry, Node& screenRoot) {
     Node* vsInner = FullScreen(*vs, "Inner");
     vsInner->Stretch(4);
     AddImage(*vsInner, art::Circle(), theme::kGoldLight);
-    AddText(*FullScreen(*vs, "Label"), "VS", 28, theme::kTextOnLight, true);
+    AddLabel(*FullScreen(*vs, "Label"), "VS", 28, theme::kTextOnLight, true);
 
     // the reels, one panel per table size
     UIManager* ui = &registry;
@@ -434,7 +399,7 @@ searchingPanel* BuildSearchingPanel(UIManager& registry, Node& screenRoot) {
 
     // the countdown and the time the server announces
     Node* timer = AtTop(*root, "Timer", 0, kTimerTop, {480, kTimerHeight});
-    screen->Timer = AddText(*timer, searchingPanel::kNoTime, 88, theme::kGoldLight, true);
+    screen->Timer = AddLabel(*timer, searchingPanel::kNoTime, 88, theme::kGoldLight, true);
     constexpr Vec2 kBar{520, 16};
     Node* track = AtTop(*root, "TimerTrack", 0, kBarTop, {kBar.x + 12, kBar.y + 12});
     AddImage(*track, art::RoundedRect((kBar.y + 12) / 2), Color(0, 0, 0, 90), true);
@@ -446,8 +411,8 @@ searchingPanel* BuildSearchingPanel(UIManager& registry, Node& screenRoot) {
     screen->timerBlock->SetFillAmount(0);
 
     Node* foot = AtTop(*root, "Footnote", 0, kFootTop, {600, 36});
-    AddText(*foot, "The game starts as soon as the table is full", theme::kCaption,
-            theme::kTextOnDarkSecondary, false);
+    AddLabel(*foot, "The game starts as soon as the table is full", theme::kCaption,
+             theme::kTextOnDarkSecondary, false);
     return screen;
 }
 
@@ -471,7 +436,7 @@ ToggleParts Segment(Node& track, const std::string& name, const std::string& lab
     t.toggle->graphic = on;
     Node* text = FullScreen(*t.node, "Label");
     text->Stretch(8);
-    AddText(*text, label, theme::kBody, theme::kTextOnLight, true);
+    AddLabel(*text, label, theme::kBody, theme::kTextOnLight, true);
     t.toggle->SetGroup(&group);
     return t;
 }
@@ -490,7 +455,7 @@ ToggleParts ColourChoice(Node& row, int colour, float x, eng::ToggleGroup& group
     chosen->SetActive(false);
     t.toggle->graphic = chosen;
     Node* caption = AtTop(row, std::string(kColourTitles[colour]) + "Name", x, 124, {112, 32});
-    AddText(*caption, kColourTitles[colour], theme::kCaption, theme::kTextOnLightSecondary, false);
+    AddLabel(*caption, kColourTitles[colour], theme::kCaption, theme::kTextOnLightSecondary, false);
     t.toggle->SetGroup(&group);
     return t;
 }
@@ -522,13 +487,13 @@ PlayWithComputer* BuildPlayWithComputer(Node& screenRoot) {
                             lobby_art::GlyphSprite(lobby_art::Glyph::Robot), Color::White());
     robot->preserveAspect = true;
 
-    AddText(*AtTop(*card, "Title", 0, 170, {480, 48}), "Play with Computer", theme::kSection,
-            theme::kTextOnLight, true);
-    AddText(*AtTop(*card, "Subtitle", 0, 220, {520, 32}), "Choose the table and your colour", theme::kCaption,
-            theme::kTextOnLightSecondary, false);
+    AddLabel(*AtTop(*card, "Title", 0, 170, {480, 48}), "Play with Computer", theme::kSection,
+             theme::kTextOnLight, true);
+    AddLabel(*AtTop(*card, "Subtitle", 0, 220, {520, 32}), "Choose the table and your colour",
+             theme::kCaption, theme::kTextOnLightSecondary, false);
 
-    AddText(*AtTop(*card, "SeatsTitle", 0, 280, {520, 32}), "Players", theme::kCaption, theme::kTextOnLight,
-            true);
+    AddLabel(*AtTop(*card, "SeatsTitle", 0, 280, {520, 32}), "Players", theme::kCaption, theme::kTextOnLight,
+             true);
     Node* seats = AtTop(*card, "Seats", 0, 318, {440, 88});
     AddImage(*seats, art::RoundedRect(44), Color::Hex(0xEEF0F4), true);
     auto* seatGroup = seats->AddComponent<eng::ToggleGroup>();
@@ -543,8 +508,8 @@ PlayWithComputer* BuildPlayWithComputer(Node& screenRoot) {
         if (on) panel->SetPlayerCOunt(4);
     };
 
-    AddText(*AtTop(*card, "ColoursTitle", 0, 436, {520, 32}), "Your colour", theme::kCaption,
-            theme::kTextOnLight, true);
+    AddLabel(*AtTop(*card, "ColoursTitle", 0, 436, {520, 32}), "Your colour", theme::kCaption,
+             theme::kTextOnLight, true);
     Node* colours = AtTop(*card, "Colours", 0, 472, {540, 160});
     auto* colourGroup = colours->AddComponent<eng::ToggleGroup>();
     eng::Toggle** fields[4] = {&panel->yellowToggle, &panel->blueToggle, &panel->redToggle,

@@ -16,6 +16,7 @@
 #include "match/botsGameFinishScreen.h"
 #include "shell/Art.h"
 #include "shell/MyExtension.h"
+#include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
 #include "shell/Widgets.h"
@@ -23,6 +24,11 @@
 namespace qirova {
 
 namespace {
+
+using build::AddImage;
+using build::AddLabel;
+using build::Centred;
+using build::FullScreen;
 
 using eng::Color;
 using eng::Image;
@@ -36,43 +42,9 @@ constexpr Color kLostTrophy = Color(150, 156, 186, 150);
 constexpr Color kPriceOnLight = theme::kGoldEdge;
 constexpr Color kRowDivider = Color(31, 41, 55, 28);
 
-// A child centred on a point of its parent, given from the parent's centre (y up).
-Node* Centred(Node& parent, const std::string& name, Vec2 centre, Vec2 size) {
-    Node* n = parent.AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetPivot({0.5f, 0.5f});
-    n->SetPosition(centre);
-    n->SetSize(size);
-    return n;
-}
-
-Node* FullScreen(Node& parent, const std::string& name) {
-    Node* n = parent.AddChild(name);
-    n->Stretch(0);
-    return n;
-}
-
-Image* AddImage(Node& n, eng::SpriteRef sprite, Color color = Color::White(), bool sliced = false,
-                bool hits = false) {
-    auto* img = n.AddComponent<Image>(std::move(sprite), color);
-    if (sliced) img->type = Image::Type::Sliced;
-    img->raycastTarget = hits;
-    return img;
-}
-
-Text* AddText(Node& node, const std::string& text, float size, Color color, bool bold,
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* t = node.AddComponent<Text>(text, size, color);
-    t->bold = bold;
-    t->alignment = alignment;
-    t->wrap = false;
-    t->bestFit = true;
-    return t;
-}
-
 Text* Label(Node& parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& text,
             float fontSize, Color color, bool bold, TextAnchor alignment = TextAnchor::MiddleCenter) {
-    return AddText(*Centred(parent, name, centre, size), text, fontSize, color, bold, alignment);
+    return AddLabel(*Centred(parent, name, centre, size), text, fontSize, color, bold, alignment);
 }
 
 // A lead (a coin or a caption) and a value centred together as one: the value's label is as
@@ -237,13 +209,13 @@ BotPlayersWinnerObjec* BuildResultRow(Node& card, int i) {
 
     Node* name = Centred(*n, "Name", {-kRowWidth / 2 + 108, 0}, {290, 48});
     name->SetPivot({0, 0.5f});
-    row->txtPlayerName = AddText(*name, "", 28, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
+    row->txtPlayerName = AddLabel(*name, "", 28, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
 
     Node* price = Centred(*n, "Price", {kRowWidth / 2 - 70, 0}, {140, 48});
     AddImage(*Centred(*price, "Coin", {-52, 0}, {30, 30}), art::IconSprite(art::Icon::Rupee))
         ->preserveAspect = true;
     Node* amount = Centred(*price, "Amount", {18, 0}, {100, 48});
-    row->txtPlayerPrice = AddText(*amount, "", 26, kPriceOnLight, true, TextAnchor::MiddleLeft);
+    row->txtPlayerPrice = AddLabel(*amount, "", 26, kPriceOnLight, true, TextAnchor::MiddleLeft);
     row->priceTag = price;
 
     n->SetActive(false);
@@ -265,7 +237,7 @@ botsGameFinishScreen* BuildResultList(Node& screenRoot) {
 
     Node* refer = Centred(card, "Refer", {0, -196}, {540, 56});
     AddImage(*refer, art::RoundedRect(16), Color(245, 158, 11, 36), true);
-    AddText(*refer, "Prizes are added to your wallet", 24, kPriceOnLight, true);
+    AddLabel(*refer, "Prizes are added to your wallet", 24, kPriceOnLight, true);
     refer->SetActive(false);
     screen->Refer = refer;
 
@@ -305,12 +277,12 @@ StartGameTimer* BuildStartGameTimer(Node& screenRoot) {
     spinner->AddComponent<widgets::Spin>()->degreesPerSecond = 240;
     screen->waitingMark = spinner;
     Node* count = Centred(*disc, "Countdown", {0, 0}, {180, 130});
-    screen->countdown = AddText(*count, "", 96, theme::kGoldLight, true);
+    screen->countdown = AddLabel(*count, "", 96, theme::kGoldLight, true);
     count->AddComponent<GameCountSound>();
     count->SetActive(false);
 
     Node* timer = Centred(*card, "Timer", {0, -124}, {540, 96});
-    screen->Timer = AddText(*timer, "", 30, theme::kTextOnDark, true);
+    screen->Timer = AddLabel(*timer, "", 30, theme::kTextOnDark, true);
     screen->Timer->wrap = true;
 
     Node* dots = Centred(*card, "Pawns", {0, -226}, {160, 24});
@@ -336,14 +308,14 @@ TournamentTimer* BuildTournamentTimer(Node& screenRoot) {
 
     Node* disc = CountdownDisc(*card, {0, -20});
     Node* count = Centred(*disc, "Timer", {0, 0}, {180, 130});
-    screen->Timer = AddText(*count, "", 96, theme::kGoldLight, true);
+    screen->Timer = AddLabel(*count, "", 96, theme::kGoldLight, true);
     count->AddComponent<GameCountSound>();
 
     Label(*card, "Seconds", {0, -150}, {540, 34}, "seconds", theme::kBody, theme::kTextOnDarkSecondary,
           false);
     Node* message = Centred(*card, "Message", {0, -236}, {520, 70});
-    Text* text = AddText(*message, "Your tournament match is about to begin", theme::kCaption + 2,
-                         theme::kTextOnDark, false);
+    Text* text = AddLabel(*message, "Your tournament match is about to begin", theme::kCaption + 2,
+                          theme::kTextOnDark, false);
     text->wrap = true;
     return screen;
 }
