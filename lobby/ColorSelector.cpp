@@ -283,9 +283,7 @@ void ColorSelector::OnGetUserSelectGoti(const std::string& packet) {
         return;
     }
     selectData = response->result;
-    std::vector<std::string> names;
-    for (const UserSelectGotiPlayers& player : selectData.players) names.push_back(player.selectedGoti);
-    selectedColors = GotiColor::IndicesOfNames(names, "getUserSelectGoti");
+    selectedColors = TakenColors(selectData, "getUserSelectGoti");
     SetPawsButtons(selectedColors);
 }
 

@@ -259,9 +259,7 @@ void TableData::ResponseOfuserSelectGoti(const std::string& packet) {
         return;
     }
     selectData = response->result;
-    std::vector<std::string> names;
-    for (const UserSelectGotiPlayers& player : selectData.players) names.push_back(player.selectedGoti);
-    selectedColors = GotiColor::IndicesOfNames(names, "userSelectGoti");
+    selectedColors = TakenColors(selectData, "userSelectGoti");
     ColorSelector* selector = listing ? listing->GetColorSelector() : nullptr;
     if (selector && !MyExtension::IsShown(selector)) {
         OpenColorSelector();

@@ -184,4 +184,11 @@ struct GotiColor {
     }
 };
 
+// The colours the players of a choice have taken, as indices; names of no colour are skipped.
+inline std::vector<int> TakenColors(const UserSelectGoti& choice, std::string_view what) {
+    std::vector<std::string> names;
+    for (const UserSelectGotiPlayers& player : choice.players) names.push_back(player.selectedGoti);
+    return GotiColor::IndicesOfNames(names, what);
+}
+
 }  // namespace qirova
