@@ -42,7 +42,6 @@ using eng::Text;
 using eng::TextAnchor;
 using eng::Vec2;
 
-constexpr float kBarCentreY = theme::kCanvasHeight - theme::kSafeTop - 56;  // the title bar's middle
 constexpr float kPillHeight = 56;
 constexpr int kSkipMarks = 5;
 // the part of the turn ring already used, painted over the gold ring
