@@ -61,6 +61,7 @@ std::string DriveFor(const Player& p, const std::filesystem::path& endDump) {
       << "wait 2\n"
       << "tap PromoImageItem/Close\n"
       << "wait 2\n"
+      << "wait-for Ok 30\n"
       << "tap Ok\n"
       << "wait 1\n"
       << "tap TwoPlayers/Face\n"
