@@ -91,6 +91,8 @@ test('bad HTTP input is refused with a clear status', async () => {
     { path: '/control/dice', body: '{not json', status: 400 },
     { path: '/control/dice', body: JSON.stringify({ values: [7] }), status: 400 },
     { path: '/control/timer-scale', body: JSON.stringify({ scale: -1 }), status: 400 },
+    { path: '/control/search-seconds', body: JSON.stringify({ seconds: 0 }), status: 400 },
+    { path: '/control/search-seconds', body: JSON.stringify({ seconds: '60' }), status: 400 },
     { path: '/control/maintenance', body: JSON.stringify({ active: 'yes' }), status: 400 },
     { path: '/control/block', body: JSON.stringify({ playerId: 'nobody' }), status: 404 },
     { path: '/control/dice', body: 'x'.repeat(100_000), status: 413 },

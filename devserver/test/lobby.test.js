@@ -64,6 +64,30 @@ test('table listing, seat reservation and live colour choice', async () => {
   await call(b.socket, 'exitroom', { tableId: table, playerId: b.playerId, deviceId: 'd', authToken: token(b.playerId) });
 });
 
+test('a lengthened search seats two humans at one table, with no computer player', async () => {
+  // at timer scale 50 the usual search fills after 0.2 s; 250 game seconds are 5 real ones
+  assert.equal((await control(server, 'search-seconds', { seconds: 250 })).body.searchSeconds, 250);
+  assert.equal((await control(server, 'state', null, 'GET')).body.searchSeconds, 250);
+  try {
+    const a = await signUp(server, '9100000040');
+    const b = await signUp(server, '9100000041');
+    const [ga, gb] = [await server.join(a.socket, '/normal'), await server.join(b.socket, '/normal')];
+    const startA = waitFor(a.socket, 'gameStart', () => true, 8000);
+    const startB = waitFor(b.socket, 'gameStart', () => true, 8000);
+    const timer = waitFor(a.socket, 'startTimer');
+    await call(ga, 'JoinRoom', { ...ids(a.playerId), tableId: 'T2G2F0', uniqueId: '', userSelectGoti: 'yellow' });
+    assert.equal((await timer).timer, 5);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await call(gb, 'JoinRoom', { ...ids(b.playerId), tableId: 'T2G2F0', uniqueId: '', userSelectGoti: 'red' });
+    const [ra, rb] = await Promise.all([startA, startB]);
+    assert.equal(ra.boardId, rb.boardId);
+    const seats = server.ctx.matches.get(ra.boardId).seats;
+    assert.deepEqual(seats.map((s) => [s.playerId, s.isBot]).sort(), [[a.playerId, false], [b.playerId, false]].sort());
+  } finally {
+    await control(server, 'search-seconds', { seconds: 10 });
+  }
+});
+
 test('matchmaking to a four-seat cash match against computer players, played to the end', async () => {
   const watcher = await signUp(server, '9100000010');
   await call(watcher.socket, 'JoinTableListing', { ...ids(watcher.playerId), tableType: '4', selectedGoti: '1' });

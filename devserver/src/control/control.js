@@ -66,6 +66,7 @@ class Control {
       'GET state': () => ({
         seed: ctx.seed,
         timerScale: ctx.scheduler.scale,
+        searchSeconds: ctx.lobby.searchSeconds,
         maintenance: ctx.ops.maintenance,
         minAppVersion: ctx.ops.minAppVersion,
         online: [...ctx.presence.onlinePlayers()],
@@ -128,6 +129,12 @@ class Control {
         if (typeof b.scale !== 'number' || !(b.scale > 0) || b.scale > 10000) return { error: 'scale must be a number above 0 and at most 10000' };
         ctx.scheduler.setScale(b.scale);
         return { timerScale: ctx.scheduler.scale };
+      },
+      // Tests that seat several players of their own at one table give them time to gather.
+      'POST search-seconds': (b) => {
+        if (typeof b.seconds !== 'number' || !(b.seconds > 0) || b.seconds > 3600) return { error: 'seconds must be a number above 0 and at most 3600' };
+        ctx.lobby.searchSeconds = b.seconds;
+        return { searchSeconds: ctx.lobby.searchSeconds };
       },
       'POST admin-notification': (b) => {
         if (!str(b.message)) return { error: 'message must be a string' };

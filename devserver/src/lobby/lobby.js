@@ -44,6 +44,7 @@ class Lobby {
     this.tables = buildTables();
     this.tableById = new Map(this.tables.map((t) => [t._id, t]));
     this.rooms = new Map(); // tableId -> forming room
+    this.searchSeconds = SEARCH_SECONDS; // game seconds before computer players fill a search
     ctx.events.on('matchChanged', (m) => m.tableId && this.tableById.has(m.tableId) && this.pushCount(m.tableId));
   }
 
@@ -246,7 +247,7 @@ class Lobby {
   }
 
   startSearch(room) {
-    room.timer = this.ctx.scheduler.countdown(SEARCH_SECONDS, (n) => this.tick(room, n));
+    room.timer = this.ctx.scheduler.countdown(this.searchSeconds, (n) => this.tick(room, n));
   }
 
   tick(room, secondsLeft) {
