@@ -299,6 +299,15 @@ bool LudoPlayer::IsWalking(const PawnControl* pawn) const {
     return slot >= 0 && size_t(slot) < walks.size() && IsSequenceRunning(walks[size_t(slot)]);
 }
 
+int LudoPlayer::ShownDistance(const PawnControl* pawn) const {
+    if (!pawn || PawnSlot(pawn) < 0 || IsWalking(pawn) || pawn->IsMoving()) return -1;
+    // a pawn on a square is the square's child
+    const eng::Node* square = pawn->GetNode().Parent();
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] && square == &path[i]->GetNode()) return int(i) + 1;
+    return 0;
+}
+
 void LudoPlayer::KillpawnBytokenId(const KilledPlayer& killed) {
     if (path.empty()) OnPathSetUpComplete();
     PawnControl* pawn = GetPawnFromId(killed.tokenId);

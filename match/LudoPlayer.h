@@ -135,6 +135,9 @@ public:
     void VibratePlayer();
 
     bool IsWalking(const PawnControl* pawn) const;
+    // Where one of this seat's pawns is drawn, counted as the server counts: k while it stands on
+    // path[k - 1], 0 off the path (in its yard), -1 while it moves or is not this seat's.
+    int ShownDistance(const PawnControl* pawn) const;
     eng::Node* RingNode() const;
 
 protected:

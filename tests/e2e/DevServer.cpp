@@ -60,6 +60,8 @@ bool DevServer::Start() {
           {"stateFile", (folder / "server-state.json").string()},
           {"minAppVersion", ""}}},
     };
+    // kept, so that control requests do not read (and log about) the settings file each time
+    controlToken = s["devserver"]["controlToken"].get<std::string>();
     settingsFile = folder / "settings.json";
     std::ofstream(settingsFile) << s.dump(2);
     node = std::make_unique<testsupport::NodeProcess>(
@@ -108,13 +110,11 @@ platform::AppSettings DevServer::ClientSettings() const {
 
 nlohmann::json DevServer::Control(const std::string& method, const std::string& route,
                                   const nlohmann::json& body) const {
-    auto parsed = platform::AppSettings::Load(settingsFile);
-    if (!parsed) return {{"error", "settings unreadable"}};
+    if (controlToken.empty()) return {{"error", "no control token"}};
     CURL* curl = curl_easy_init();
     std::string url = Origin() + "/control/" + route, answer, payload = body.dump();
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers,
-                                ("Authorization: Bearer " + parsed.value().devserver.controlToken).c_str());
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + controlToken).c_str());
     headers = curl_slist_append(headers, "Content-Type: application/json");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

@@ -43,6 +43,7 @@ private:
     std::filesystem::path folder;
     std::filesystem::path settingsFile;
     std::filesystem::path clientSettingsFile;
+    std::string controlToken;
     Options options;
     std::unique_ptr<testsupport::NodeProcess> node;
     std::unique_ptr<pushtest::Broker> broker;

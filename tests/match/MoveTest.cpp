@@ -173,6 +173,30 @@ TEST_F(Moves, MovesAndKillsThatDoNotFitAreSkippedAndLaterOnesApply) {
     EXPECT_EQ(Pawn(0)->lastPathElement, me->path[5]);
 }
 
+TEST_F(Moves, TheShownDistanceFollowsPlacementWalksAndKills) {
+    const int last = me->PathLength();
+    Place({5, 0, 12, last});
+    EXPECT_EQ(me->ShownDistance(Pawn(0)), 5);
+    EXPECT_EQ(me->ShownDistance(Pawn(1)), 0);
+    EXPECT_EQ(me->ShownDistance(Pawn(2)), 12);
+    EXPECT_EQ(me->ShownDistance(Pawn(3)), last);
+    EXPECT_EQ(me->ShownDistance(SeatAt(1)->pawns[0]), -1);  // not this seat's
+    Send("playerActionDetails", Action(kMe, 1, 5, 3));
+    Run(0.3);
+    EXPECT_EQ(me->ShownDistance(Pawn(0)), -1);  // on its way
+    Run(0.5);
+    EXPECT_EQ(me->ShownDistance(Pawn(0)), 8);
+    Send("playerActionDetails", Action(kMe, 2, 0, 6));
+    Run(0.5);
+    EXPECT_EQ(me->ShownDistance(Pawn(1)), 1);
+    Send("PlayerKill", {{"killedPlayer", {{"playerId", kMe}, {"tokenId", 3}, {"currentDistance", 12}}},
+                        {"boardId", kBoard}});
+    Run(0.1);
+    EXPECT_EQ(me->ShownDistance(Pawn(2)), -1);
+    Run(1.0);
+    EXPECT_EQ(me->ShownDistance(Pawn(2)), 0);
+}
+
 TEST_F(Moves, AMoveOfAnotherSeatMovesThatSeatsPawn) {
     LudoPlayer* c = SeatAt(2);
     c->OnPathSetUpComplete();
