@@ -202,6 +202,17 @@ protected:
         EXPECT_TRUE(app->RunUntil([&] { return !AnyPawnMoving(); }, 10)) << "pawns kept moving";
         EXPECT_EQ(BoardAgainstServer(ServerMatch(*server, watch.BoardId())), "");
     }
+    // The server took every roll and move the player asked for.
+    static void ExpectEveryTapTaken(const LogWatch& log) {
+        int asked = 0;
+        for (const std::string& line : log.Texts()) {
+            if (line.rfind("RollDice Response: ", 0) != 0 && line.rfind("PlayerAction Response: ", 0) != 0)
+                continue;
+            ++asked;
+            EXPECT_NE(line.find("\"status\":\"success\""), std::string::npos) << "refused: " << line;
+        }
+        EXPECT_GT(asked, 0);
+    }
     bool OwnPawnOffered() {
         for (PawnControl* pawn : MySeat().pawns)
             if (pawn &&
@@ -231,11 +242,13 @@ TEST_F(OnlineMatchE2e, AMatchWithTheComputerPlaysToItsResultListAndGoesHome) {
     EXPECT_EQ(Match().currentRoomData.nameSpace, "computer");
     MatchWatch watch(*server, own, {});
     ASSERT_TRUE(watch.Attach());
+    LogWatch log;
 
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(watch));
     auto* results = Root().GetComponentInChildren<botsGameFinishScreen>();
     ASSERT_TRUE(results->IsActiveAndEnabled()) << "a computer match ends on the result list";
     ExpectTheServersBoard(watch);
+    ExpectEveryTapTaken(log);
     // the rows are the server's finishing order, names only
     nlohmann::json winners = watch.Last("GameFinishedBots")["winners"];
     ASSERT_EQ(winners.size(), 2u);
@@ -273,6 +286,7 @@ TEST_F(OnlineMatchE2e, AFourSeatCashTableFromTheListingPaysItsResultIntoTheHomeB
     EXPECT_EQ(Match().currentRoomData.nameSpace, "normal");
     MatchWatch watch(*server, own, {});
     ASSERT_TRUE(watch.Attach());
+    LogWatch log;
 
     // seated as the server seats them, the player in slot 0 with the chosen colour's quarter
     // turned to it, under the table's labels and prizes
@@ -295,6 +309,7 @@ TEST_F(OnlineMatchE2e, AFourSeatCashTableFromTheListingPaysItsResultIntoTheHomeB
     auto* winner = Root().GetComponentInChildren<WinnerScreen>();
     ASSERT_TRUE(winner->IsActiveAndEnabled()) << "a cash match ends on the winner screen";
     ExpectTheServersBoard(watch);
+    ExpectEveryTapTaken(log);
     const nlohmann::json result = watch.Last("GameFinished")["winners"];
     const bool won = result["playerId"] == own;
     EXPECT_EQ(winner->Banner->ActiveSelf(), won);
@@ -433,6 +448,7 @@ TEST_F(OnlineMatchE2e, OverASlowMobileLinkAPlayerWhoActsAtOnceLosesNoTurn) {
     ASSERT_NO_FATAL_FAILURE(EnterCashTable("TwoPlayers/Face", 2, false, table));
     MatchWatch watch(*server, own, {});
     ASSERT_TRUE(watch.Attach());
+    LogWatch log;
 
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(watch));
     ExpectTheServersBoard(watch);
@@ -440,6 +456,8 @@ TEST_F(OnlineMatchE2e, OverASlowMobileLinkAPlayerWhoActsAtOnceLosesNoTurn) {
     EXPECT_EQ(watch.OwnCount("skipMove"), 0) << "the player lost a turn to the link";
     nlohmann::json seat = ServerSeat(ServerMatch(*server, watch.BoardId()), own);
     EXPECT_EQ(seat["skips"], 0);
+    // nor tapped a roll or a move that the lag had made stale
+    ExpectEveryTapTaken(log);
     EXPECT_EQ(seat["rank"], 1);
     ASSERT_TRUE(app->RunUntil([&] { return HomeAgain(); }, kHomeSeconds));
 }
