@@ -156,4 +156,23 @@ inline void CheckRegistryStillListens(qirova::AppScene& app) {
     }
 }
 
+// One headless app scene on the fuzzing server with in-memory preferences, started; its
+// services live as long as it does.
+struct FuzzScene {
+    FuzzScene() : settings(Settings()), app(settings, Services(), qirova::AppScene::Options{true}) {
+        app.Start();
+    }
+    qirova::AppServices Services() {
+        qirova::AppServices services;
+        services.prefs = &prefs;
+        services.settings = &settings;
+        services.system = &shell;
+        return services;
+    }
+    platform::AppSettings settings;
+    platform::PreferenceStore prefs;  // in memory
+    QuietShell shell;
+    qirova::AppScene app;
+};
+
 }  // namespace fuzzapp

@@ -48,16 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::DebugLog::Instance().SetEnabled(false);
     frames.clear();
 
-    platform::AppSettings settings = Settings();
-    platform::PreferenceStore prefs;  // in memory
-    QuietShell shell;
-    qirova::AppServices services;
-    services.prefs = &prefs;
-    services.settings = &settings;
-    services.system = &shell;
     {
-        qirova::AppScene app(settings, services, qirova::AppScene::Options{true});
-        app.Start();
+        FuzzScene scene;
+        qirova::AppScene& app = scene.app;
         qirova::UIManager& ui = app.Registry();
         qirova::PlayerDetails user;
         user.playerId = "P-1";
