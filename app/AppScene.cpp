@@ -33,6 +33,7 @@
 #include "shell/UtilityManager.h"
 #include "shell/Widgets.h"
 #include "shell/flow/FlowScreens.h"
+#include "social/SocialScreens.h"
 
 namespace qirova {
 
@@ -106,6 +107,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->LocalGameScreen = BuildLocalGameScreen(*screenRoot);
     BuildLobbyScreens(*registry, *screenRoot);
     BuildMatchScreens(*registry, *screenRoot);
+    BuildSocialScreens(*registry, *screenRoot);  // over the match, whose panels they are
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
@@ -170,6 +172,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("playWithComputer", registry->playWithComputer);
     slot("playOnline", registry->playOnline);
     slot("gamePlayScreen", registry->gamePlayScreen);
+    slot("messageScreen", registry->messageScreen);
+    slot("playerDetailspanel", registry->playerDetailspanel);
     slot("settings", registry->settings);
     slot("tnc", registry->tnc);
     slot("policy", registry->policy);

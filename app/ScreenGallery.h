@@ -29,6 +29,7 @@ std::vector<GalleryEntry> ShellFlowGallery();
 std::vector<GalleryEntry> AccountGallery();
 std::vector<GalleryEntry> LobbyGallery();
 std::vector<GalleryEntry> MatchGallery();
+std::vector<GalleryEntry> SocialGallery();
 std::vector<GalleryEntry> ContentGallery();
 std::vector<GalleryEntry> SessionGallery();
 

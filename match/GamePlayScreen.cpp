@@ -60,6 +60,46 @@ void LogBroadcast(const char* prefix, const std::string& packet) {
     Log::Debug(prefix + platform::MaskSecrets(packet));
 }
 
+// The records of the two social broadcasts, as this screen reads them.
+struct MessageDisplayData {
+    std::string playerId;
+    std::string message;
+    template <class V>
+    void Fields(V& v) {
+        v("playerId", playerId);
+        v("message", message);
+    }
+};
+
+struct SendEmoji {
+    std::string senderId;
+    std::string receiverId;
+    std::int32_t emojiId = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("senderId", senderId);
+        v("receiverId", receiverId);
+        v("emojiId", emojiId);
+    }
+};
+
+// Rides on a flying emoji: tells the screen when the emoji has ended itself.
+class EmojiLife : public eng::Component {
+public:
+    EmojiLife(std::shared_ptr<bool> alive, std::function<void()> ended)
+        : alive(std::move(alive)), ended(std::move(ended)) {}
+
+protected:
+    void OnDestroy() override {
+        if (alive) *alive = false;
+        if (ended) ended();
+    }
+
+private:
+    std::shared_ptr<bool> alive;
+    std::function<void()> ended;
+};
+
 }  // namespace
 
 GamePlayScreen::GamePlayScreen() : self(std::make_shared<GamePlayScreen*>(this)) {}
@@ -200,6 +240,7 @@ void GamePlayScreen::OnEnable() {
     }
     currentPlayerId.clear();
     RegisterBroadcasts();
+    DestroyAllEmoji();
 }
 
 void GamePlayScreen::OnDisable() {
@@ -212,6 +253,7 @@ void GamePlayScreen::OnDisable() {
     if (txtCheating) txtCheating->SetText("");
     currentPlayerId.clear();
     ResetAllPawns();
+    DestroyAllEmoji();
     if (disconnectPhoton) disconnectPhoton();
 }
 
@@ -790,10 +832,106 @@ void GamePlayScreen::OnGameFinishedBots(const std::string& packet) {
 
 void GamePlayScreen::OndisplayMessage(const std::string& packet) {
     LogBroadcast("OndisplayMessage Broadcast: ", packet);
+    auto d = ReadBroadcast<MessageDisplayData>(packet, "MessageDisplayData");
+    if (!d) return;
+    LudoPlayer* seat = GetPlayerFromID(d->playerId);
+    if (!seat) {
+        Log::Debug("displayMessage: no seat for \"" + d->playerId + "\"; nothing shown");
+        return;
+    }
+    seat->showChatBubble(d->playerId, d->message);
 }
 
 void GamePlayScreen::OnSendEmoji(const std::string& packet) {
     LogBroadcast("OnSendEmoji Broadcast: ", packet);
+    auto d = ReadBroadcast<SendEmoji>(packet, "SendEmoji");
+    if (!d) return;
+    UIManager* ui = GetUIManager();
+    if (!ui || !ui->ludoEmoticansManager.Find(d->emojiId)) {
+        Log::Warning("sendEmoji: emoji " + std::to_string(d->emojiId) + " is not in the catalogue; ignored");
+        return;
+    }
+    LudoPlayer* sender = GetPlayerFromID(d->senderId);
+    LudoPlayer* receiver = GetPlayerFromID(d->receiverId);
+    auto shown = [](LudoPlayer* seat) {
+        return seat && seat->GetNode().ActiveInHierarchy() && seat->playerProfilePicture;
+    };
+    if (!shown(sender) || !shown(receiver)) {
+        Log::Warning("sendEmoji: \"" + d->senderId + "\" or \"" + d->receiverId +
+                     "\" has no shown seat; ignored");
+        return;
+    }
+    const eng::Vec2 from = sender->playerProfilePicture->GetNode().WorldPosition();
+    const eng::Vec2 to = receiver->playerProfilePicture->GetNode().WorldPosition();
+    StartSequence(DistributeEmoji(from, to, d->emojiId));
+}
+
+eng::Sequence GamePlayScreen::DistributeEmoji(eng::Vec2 from, eng::Vec2 to, int emojiId) {
+    co_await eng::EndOfFrame{};
+    UIManager* ui = GetUIManager();
+    const LudoEmoticans* entry = ui ? ui->ludoEmoticansManager.Find(emojiId) : nullptr;
+    eng::Node* parent = emojiParent ? emojiParent : &GetNode();
+    eng::Node* node = entry && emojiTemplate ? emojiTemplate(*parent) : nullptr;
+    if (!node) {
+        Log::Warning("sendEmoji: no flying emoji to show");
+        co_return;
+    }
+    FlyingEmoji emoji{node, std::make_shared<bool>(true)};
+    std::weak_ptr<GamePlayScreen*> weak = self;
+    node->AddComponent<EmojiLife>(emoji.alive, [weak, node] {
+        auto alive = weak.lock();
+        if (alive && *alive) (*alive)->RemoveEmoji(node);
+    });
+    emojiList.push_back(emoji);
+    node->SetAsLastSibling();
+    node->SetActive(true);
+    if (auto* picture = node->GetComponent<eng::Image>()) picture->SetSprite(entry->emodefault);
+    node->SetWorldPosition(from);
+    StartSequence(MoveDistributedEmoji(emoji, from, to, emojiId));
+    co_await eng::Wait{kEmojiAfterFlightWait};
+}
+
+eng::Sequence GamePlayScreen::MoveDistributedEmoji(FlyingEmoji emoji, eng::Vec2 from, eng::Vec2 to,
+                                                   int emojiId) {
+    double t = 0;
+    while (*emoji.alive) {
+        t = std::min(1.0, t + DeltaTime() / kEmojiFlightSeconds);
+        emoji.node->SetWorldPosition(from + (to - from) * float(t));
+        if (t >= 1) break;
+        co_await eng::NextFrame{};
+    }
+    StartSequence(PlayEmojiAnim(emoji, emojiId));
+}
+
+eng::Sequence GamePlayScreen::PlayEmojiAnim(FlyingEmoji emoji, int emojiId) {
+    UIManager* ui = GetUIManager();
+    const LudoEmoticans* entry = ui ? ui->ludoEmoticansManager.Find(emojiId) : nullptr;
+    const std::vector<eng::SpriteRef> frames = entry ? entry->emoSprites : std::vector<eng::SpriteRef>{};
+    const int n = int(frames.size());
+    for (int pass = 0; pass < kEmojiPasses; ++pass)
+        for (int i = pass; i <= n - 2; ++i) {
+            if (*emoji.alive)
+                if (auto* picture = emoji.node->GetComponent<eng::Image>())
+                    picture->SetSprite(frames[size_t(i)]);
+            co_await eng::Wait{kEmojiFrameSeconds};
+        }
+    StartSequence(DestroyEmoji(emoji));
+}
+
+eng::Sequence GamePlayScreen::DestroyEmoji(FlyingEmoji emoji) {
+    co_await eng::Wait{kEmojiDestroySeconds};
+    if (*emoji.alive) RemoveEmoji(emoji.node);
+}
+
+void GamePlayScreen::RemoveEmoji(const eng::Node* node) {
+    std::erase_if(emojiList, [node](const FlyingEmoji& e) { return e.node == node; });
+}
+
+void GamePlayScreen::DestroyAllEmoji() {
+    std::vector<FlyingEmoji> listed;
+    listed.swap(emojiList);
+    for (const FlyingEmoji& emoji : listed)
+        if (emoji.alive && *emoji.alive) emoji.node->Destroy();
 }
 
 // ---- leaving ----

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Math.h"
 #include "engine/Texture.h"
 #include "match/MatchEndRecords.h"
 #include "match/MatchRecords.h"
@@ -66,6 +67,9 @@ public:
     eng::Animation* gameStartAnim = nullptr;
     std::vector<eng::SpriteRef> winnerPosition;  // entry r - 1 is the badge of rank r
     eng::Button* ChatButton = nullptr;
+    eng::Node* emojiParent = nullptr;  // the layer the flying emoji cross, above the seats
+    // Makes a hidden flying emoji under the given parent (the emoji template).
+    std::function<eng::Node*(eng::Node& parent)> emojiTemplate;
 
     // ---- hooks of the end screens, filled by their builder; empty ones are skipped ----
     std::function<void(const Winners&)> showWinnerScreen;
@@ -76,9 +80,24 @@ public:
     std::function<void()> disconnectPhoton;
     // the roll's key and the channel ("" for the match's own)
     std::function<void(const std::string& diceKey, const std::string& channel)> sendPhotonMessageRollDice;
-    std::function<void()> openQuickMessages;                             // the chat button
-    std::function<void(const std::string& playerId)> openPlayerDetails;  // a seat's profile button
+    std::function<void()> openQuickMessages;  // the chat button
+    // a seat's profile button: the player, the "PlayerProfileInfo" result as JSON text, the picture
+    std::function<void(const std::string& playerId, const std::string& profileJson, eng::SpriteRef picture)>
+        openPlayerDetails;
     std::function<void()> closeSocialPanels;  // the quick messages and the player details popup
+
+    // ---- emoji flights ----
+    static constexpr double kEmojiFlightSeconds = 1;
+    static constexpr double kEmojiFrameSeconds = 0.025;
+    static constexpr double kEmojiAfterFlightWait = 0.1;
+    static constexpr double kEmojiDestroySeconds = 3;
+    static constexpr int kEmojiPasses = 3;
+    // A flying emoji: its node, and whether it is still there (it ends itself).
+    struct FlyingEmoji {
+        eng::Node* node = nullptr;
+        std::shared_ptr<bool> alive;
+    };
+    std::vector<FlyingEmoji> emojiList;
 
     // ---- match state ----
     GameStartDataResp currentRoomData;
@@ -142,6 +161,12 @@ public:
     void OndisplayMessage(const std::string& packet);
     void OnSendEmoji(const std::string& packet);
 
+    // The emoji flight from one seat's picture to another's; the picture of the catalogue entry.
+    eng::Sequence DistributeEmoji(eng::Vec2 from, eng::Vec2 to, int emojiId);
+    void DestroyAllEmoji();
+    // Takes a flying emoji off emojiList.
+    void RemoveEmoji(const eng::Node* node);
+
     // The events registered when the screen opens, with their handlers.
     static const std::vector<std::pair<const char*, void (GamePlayScreen::*)(const std::string&)>>&
     Broadcasts();
@@ -172,6 +197,9 @@ private:
     void PlayerReset();
     eng::Sequence StartGameCall(double seconds);
     eng::Sequence RemoveOnNextFrame(int index, std::string playerId, bool own);
+    eng::Sequence MoveDistributedEmoji(FlyingEmoji emoji, eng::Vec2 from, eng::Vec2 to, int emojiId);
+    eng::Sequence PlayEmojiAnim(FlyingEmoji emoji, int emojiId);
+    eng::Sequence DestroyEmoji(FlyingEmoji emoji);
 
     TurnPlayerData turnTimerPlayerData;
     net::Socket* listening = nullptr;

@@ -135,6 +135,28 @@ skipStepScreen* BuildSkipPopup(Node& seatNode, const SeatGeometry& g) {
     return popup;
 }
 
+// The seat's speech bubble: a light card beside the picture, towards the board, its tail at the
+// picture; above the bottom seats, below the top ones.
+void BuildChatBubble(Node& seatNode, LudoPlayer& seat, const SeatGeometry& g) {
+    const Vec2 size{330, 104};
+    const float x = g.left ? 32 + size.x / 2 : 688 - size.x / 2;
+    const float y = g.top ? g.rowY - 134 : g.rowY + 134;
+    Node* bubble = Placed(seatNode, "ChatBubble", {x, y}, size);
+    Node* tail =
+        Centred(*bubble, "Tail", {g.avatarX - x, g.top ? size.y / 2 - 2 : -size.y / 2 + 2}, {30, 30});
+    tail->localRotation.z = 45;
+    AddImage(*tail, art::RoundedRect(4), Color::White());
+    Node* card = widgets::MakeCard(*bubble, size, true);
+    card->AddComponent<widgets::PopIn>();
+    Node* text = Centred(*card, "Text", {0, 0}, {size.x - 36, size.y - 20});
+    seat.txtChat = AddText(*text, "", theme::kCaption, theme::kTextOnLight, true);
+    seat.txtChat->wrap = true;
+    seat.txtChat->bestFit = true;
+    seat.txtChat->minFontSize = 15;
+    seat.chatBubble = bubble;
+    bubble->SetActive(false);
+}
+
 LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     const BoardArt& art = BoardArt::Get();
     const SeatGeometry g = SeatAt(k);
@@ -177,12 +199,7 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     Node* profile = Placed(*seatNode, "Profile", {g.avatarX, g.rowY}, {theme::kMinTouch, theme::kMinTouch});
     AddImage(*profile, nullptr, Color::Clear(), true);
     seat->Profile = profile->AddComponent<Button>();
-    seat->Profile->AddListener([&match, seat] {
-        if (match.openPlayerDetails)
-            match.openPlayerDetails(seat->PlayerId);
-        else
-            platform::Log::Debug("Profile: no player details popup yet");
-    });
+    seat->Profile->AddListener([seat] { seat->openProfileButtonTap(); });
 
     // the info button at the picture's outer top corner
     Node* info = Placed(*seatNode, "IButton", {g.avatarX + (g.left ? -40.0f : 40.0f), g.rowY + 40}, {40, 40});
@@ -247,6 +264,7 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     badge->SetActive(false);
 
     seat->skipStepPopup = BuildSkipPopup(*seatNode, g);
+    BuildChatBubble(*seatNode, *seat, g);
     seat->pawnsInitPos = BuildYardSlots(slots, k, seat->gamePathType);
     seatNode->SetActive(false);
     return seat;
@@ -357,6 +375,8 @@ GamePlayScreen* BuildGamePlayScreen(UIManager& registry, Node& screenRoot) {
     BuildChatButton(*root, *match);
     BuildCheatControls(*root, *match);
     match->gameStartAnim = BuildStartAnimation(*root);
+    // the flying emoji cross over everything of the match
+    match->emojiParent = FullScreen(*root, "Emojis");
     for (const eng::SpriteRef& badge : art.rankBadge) match->winnerPosition.push_back(badge);
 
     registry.gamePlayScreen = match;

@@ -22,8 +22,10 @@
 #include "match/skipStepScreen.h"
 #include "platform/log/DebugLog.h"
 #include "platform/log/Masking.h"
+#include "protocol/EventResponse.h"
 #include "protocol/Ludo.h"
 #include "protocol/SocketGameManager.h"
+#include "shell/MessagePanel.h"
 #include "shell/SoundManager.h"
 #include "shell/TextLimits.h"
 
@@ -112,6 +114,7 @@ void LudoPlayer::OnEnable() {
     if (PlayerLeftImg) PlayerLeftImg->SetActive(false);
     pathSetUp = PathManager::onPathCompleteSetup.Subscribe([this] { OnPathSetUpComplete(); });
     playerProfileInfo.clear();
+    playerProfileInfoId.clear();
 }
 
 void LudoPlayer::OnDisable() {
@@ -119,6 +122,8 @@ void LudoPlayer::OnDisable() {
     if (eng::Node* ring = RingNode()) ring->SetActive(false);
     timer = 0;
     pathSetUp.Reset();
+    StopSequence(chatBubbleClosing);
+    if (chatBubble) chatBubble->SetActive(false);
 }
 
 void LudoPlayer::Update() {
@@ -490,6 +495,84 @@ std::vector<PathElement*> LudoPlayer::reversePath(int currentPos) const {
     std::vector<PathElement*> out;
     for (int i = std::min(currentPos, PathLength()) - 1; i >= 0; --i) out.push_back(path[size_t(i)]);
     return out;
+}
+
+// ---- social ----
+
+void LudoPlayer::showChatBubble(const std::string& playerId, const std::string& message) {
+    if (message.empty() || playerId.empty() || playerId != PlayerId) return;
+    if (txtChat) txtChat->SetText(eng::CutText(message, limits::kQuickMessage));
+    if (!IsActiveAndEnabled()) return;
+    StopSequence(chatBubbleClosing);
+    if (chatBubble) chatBubble->SetActive(false);
+    if (SoundManager* s = Sounds()) s->BubbleClickSound();
+    if (chatBubble) chatBubble->SetActive(true);
+    chatBubbleClosing = Invoke([this] { CloseChatBubble(); }, CHAT_BUBBLE_DISPLAY_TIMER);
+}
+
+void LudoPlayer::CloseChatBubble() {
+    StopSequence(chatBubbleClosing);
+    if (chatBubble) chatBubble->SetActive(false);
+}
+
+void LudoPlayer::openProfileButtonTap() {
+    GamePlayScreen* s = Screen();
+    if (PlayerId.empty()) return;
+    eng::SpriteRef picture = playerProfilePicture ? playerProfilePicture->GetSprite() : nullptr;
+    if (!playerProfileInfo.empty() && playerProfileInfoId == PlayerId) {
+        if (s && s->openPlayerDetails) s->openPlayerDetails(PlayerId, playerProfileInfo, picture);
+        return;
+    }
+    if (profileOut) return;  // asked already; the answer opens the popup
+    SocketGameManager* requests = GetSocketManager();
+    UIManager* ui = GetUIManager();
+    if (!requests || !ui) {
+        Log::Error("Custom Error: \"PlayerProfileInfo\" not sent: no request emitter");
+        return;
+    }
+    profileOut = true;
+    ui->OpenLoader(true, "");
+    std::weak_ptr<LudoPlayer*> weak = self;
+    AnswerWait wait;
+    wait.stop = [weak] {
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        (*alive)->profileOut = false;
+        if (UIManager* u = GetUIManager()) u->OpenLoader(false, "");
+    };
+    const std::string asked = PlayerId;
+    requests->playerProfileInfo(asked, BoardId(),
+                                ui->AwaitAnswer(
+                                    [weak, asked](const net::AckReply& reply) {
+                                        auto alive = weak.lock();
+                                        if (alive && *alive)
+                                            (*alive)->ResponseOfPlayerProfileInfo(asked, reply);
+                                    },
+                                    std::move(wait)));
+}
+
+void LudoPlayer::ResponseOfPlayerProfileInfo(const std::string& playerId, const net::AckReply& reply) {
+    profileOut = false;
+    if (UIManager* ui = GetUIManager()) ui->OpenLoader(false, "");
+    if (!reply.Answered()) return;
+    Log::Debug("PlayerProfileInfo Response: " + platform::MaskSecrets(reply.args));
+    auto response = EventResponse<nlohmann::json>::FromPacket(reply.args);
+    if (!response || !response->IsSuccess() || !response->result.is_object()) {
+        if (response && !response->IsSuccess()) {
+            if (MessagePanel* panel = GetMessagePanel()) panel->DisplayMessage(response->message);
+        } else {
+            Log::Warning("PlayerProfileInfo: no profile in the answer; nothing opened");
+        }
+        return;
+    }
+    // the seat went to someone else or the match closed meanwhile: nothing to show for it
+    if (playerId != PlayerId || !IsActiveAndEnabled()) return;
+    playerProfileInfo = response->result.dump();
+    playerProfileInfoId = playerId;
+    GamePlayScreen* s = Screen();
+    if (s && s->openPlayerDetails)
+        s->openPlayerDetails(playerId, playerProfileInfo,
+                             playerProfilePicture ? playerProfilePicture->GetSprite() : nullptr);
 }
 
 // ---- notices ----

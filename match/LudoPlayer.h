@@ -21,6 +21,10 @@ class Node;
 class Text;
 }  // namespace eng
 
+namespace net {
+struct AckReply;
+}
+
 namespace qirova {
 
 class DiceController;
@@ -36,6 +40,7 @@ public:
     static constexpr double kRollGuardSeconds = 1.0;
     static constexpr double kStopRollDelay = 0.4;
     static constexpr double kStarHideDelay = 1.2;
+    static constexpr double CHAT_BUBBLE_DISPLAY_TIMER = 4;
     // The rank badge's anchored place by its quarter's position.
     static eng::Vec2 RankBadgePlace(int position);
 
@@ -60,6 +65,8 @@ public:
     eng::Button* IButton = nullptr;
     eng::Button* Profile = nullptr;
     eng::Node* TimerBlock = nullptr;
+    eng::Node* chatBubble = nullptr;  // the bubble's fade group
+    eng::Text* txtChat = nullptr;
     eng::SpriteRef defaultUserSprite;
     eng::Color whiteHighlightColor = eng::Color::White();
     eng::Color redHighlightColor = eng::Color::Hex(0xEF4444);
@@ -80,7 +87,10 @@ public:
     int previousDataStepsToMove = 0;
     // Monotonic scene seconds of the last roll request sent from this seat.
     double lastRollDiceRequestTime;
-    std::string playerProfileInfo;  // cached profile text of the seated player
+    // The cached profile ("PlayerProfileInfo" result as JSON text) and whose it is: a seat given
+    // to someone else never shows the previous player's statistics.
+    std::string playerProfileInfo;
+    std::string playerProfileInfoId;
 
     // ---- properties ----
     void PlayerName(const std::string& value);
@@ -126,6 +136,12 @@ public:
     std::vector<PathElement*> GetPathElements(int currentPos) const;
     std::vector<PathElement*> reversePath(int currentPos) const;
 
+    // ---- social ----
+    void showChatBubble(const std::string& playerId, const std::string& message);
+    void CloseChatBubble();
+    void openProfileButtonTap();
+    bool IsProfileRequestOut() const { return profileOut; }
+
     // ---- notices ----
     void checkIbuttonTap();
     void WinnerObjDisplay(const eng::SpriteRef& WinnerObj, const std::string& playerId);
@@ -147,6 +163,7 @@ protected:
 
 private:
     GamePlayScreen* Screen() const;
+    void ResponseOfPlayerProfileInfo(const std::string& playerId, const net::AckReply& reply);
     int PawnSlot(const PawnControl* pawn) const;
     void StopWalk(const PawnControl* pawn);
     eng::Sequence Walk(PawnControl* pawn, std::vector<PathElement*> squares);
@@ -154,6 +171,8 @@ private:
     eng::Subscription pathSetUp;
     eng::SequenceHandle stopRolling;
     eng::SequenceHandle starHide;
+    eng::SequenceHandle chatBubbleClosing;
+    bool profileOut = false;
     std::vector<eng::SequenceHandle> walks;  // by pawn slot
     std::shared_ptr<LudoPlayer*> self;
 };

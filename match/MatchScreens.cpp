@@ -22,6 +22,22 @@ void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
     if (end.results)
         match->showResultList = [results = end.results](const PlayerGameWinBots& r) { results->SetData(r); };
     match->closeEndScreens = [end] { end.CloseAll(); };
+
+    // the social panels answer through the registry, whenever they exist
+    RegistryCalls* calls = &registry.calls;
+    match->openQuickMessages = [calls] {
+        if (calls->openQuickMessages) calls->openQuickMessages();
+    };
+    match->openPlayerDetails = [calls](const std::string& playerId, const std::string& profileJson,
+                                       eng::SpriteRef picture) {
+        if (calls->openPlayerDetails) calls->openPlayerDetails(playerId, profileJson, std::move(picture));
+    };
+    match->closeSocialPanels = [calls] {
+        if (calls->closeSocialPanels) calls->closeSocialPanels();
+    };
+    match->emojiTemplate = [calls](eng::Node& parent) -> eng::Node* {
+        return calls->makeFlyingEmoji ? calls->makeFlyingEmoji(parent) : nullptr;
+    };
 }
 
 }  // namespace qirova

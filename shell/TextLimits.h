@@ -14,5 +14,6 @@ inline constexpr std::size_t kPushBody = 500;       // a push notification's bod
 inline constexpr std::size_t kToast = 200;          // a one-line notice
 inline constexpr std::size_t kNotice = 4000;        // the notice and the maintenance message
 inline constexpr std::size_t kContentPage = 20000;  // terms, privacy policy, game rules
+inline constexpr std::size_t kQuickMessage = 120;   // a quick message of the match, in its bubble and row
 
 }  // namespace qirova::limits

@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "shell/AnswerWait.h"
 #include "shell/AppServices.h"
+#include "shell/LudoEmoticansManager.h"
 #include "shell/ShellTypes.h"
 
 namespace eng {
@@ -65,6 +66,8 @@ class AssetOfGame;
 class MenuScreen;
 class LogViewer;
 class EventSocket;
+class MessageScreen;
+class playerDetailsScreen;
 
 // The places that show the user's picture and name, and the leaderboard banners. Each screen that
 // owns one fills it in when it is built; empty ones are skipped.
@@ -122,6 +125,15 @@ struct RegistryCalls {
     std::function<void(const std::string& text)> openWaitForGame;
     // The online match screen leaves the match ("LeaveRoom"; home on success)
     std::function<void()> leaveRoomDone;
+
+    // ---- the social panels of the online match ----
+    std::function<void()> openQuickMessages;  // MessageScreen.SetAndOpen
+    // playerDetailsScreen.OpenPanel; the profile as the "PlayerProfileInfo" result's JSON text
+    std::function<void(const std::string& playerId, const std::string& profileJson, eng::SpriteRef picture)>
+        openPlayerDetails;
+    std::function<void()> closeSocialPanels;  // both panels
+    // A flying emoji made from its template under `parent`, hidden; null when there is none.
+    std::function<eng::Node*(eng::Node& parent)> makeFlyingEmoji;
 };
 
 class UIManager : public eng::Component {
@@ -173,6 +185,9 @@ public:
     AssetOfGame* assetOfGame = nullptr;
     MenuScreen* menuScreen = nullptr;
     LogViewer* logViewer = nullptr;
+    MessageScreen* messageScreen = nullptr;             // the quick-message panel of the match
+    playerDetailsScreen* playerDetailspanel = nullptr;  // the player details popup of the match
+    LudoEmoticansManager ludoEmoticansManager;          // the emoji catalogue
 
     // ---- settings of the registry ----
     SERVER server = SERVER::Developer;
