@@ -205,7 +205,9 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     Node* info = Placed(*seatNode, "IButton", {g.avatarX + (g.left ? -40.0f : 40.0f), g.rowY + 40}, {40, 40});
     AddImage(*info, art::Circle(), theme::kGoldLight);
     AddText(*Centred(*info, "Glyph", {0, 1}, {30, 30}), "i", theme::kCaption, theme::kTextOnLight, true);
-    Node* infoPad = Centred(*info, "TouchPad", {0, 0}, {theme::kMinTouch, theme::kMinTouch});
+    // its touch area leans outwards, off the picture's centre, where the profile button is tapped
+    Node* infoPad =
+        Centred(*info, "TouchPad", {g.left ? -12.0f : 12.0f, 12}, {theme::kMinTouch, theme::kMinTouch});
     AddImage(*infoPad, nullptr, Color::Clear(), true);
     seat->IButton = info->AddComponent<widgets::ThemedButton>();
     seat->IButton->AddListener([seat] { seat->checkIbuttonTap(); });
