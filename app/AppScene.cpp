@@ -171,6 +171,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("PlayerSearchPanel", registry->PlayerSearchPanel);
     slot("playWithComputer", registry->playWithComputer);
     slot("playOnline", registry->playOnline);
+    slot("joinRoom", registry->joinRoom);
+    slot("createRoom", registry->createRoom);
     slot("gamePlayScreen", registry->gamePlayScreen);
     slot("messageScreen", registry->messageScreen);
     slot("playerDetailspanel", registry->playerDetailspanel);

@@ -6,7 +6,7 @@ const std::vector<GalleryEntry>& ScreenGallery() {
     static const std::vector<GalleryEntry> all = [] {
         std::vector<GalleryEntry> out;
         for (auto list : {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery,
-                          MatchGallery, SocialGallery, ContentGallery, SessionGallery})
+                          PrivateRoomGallery, MatchGallery, SocialGallery, ContentGallery, SessionGallery})
             for (auto& e : list()) out.push_back(std::move(e));
         return out;
     }();

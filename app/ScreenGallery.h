@@ -28,6 +28,7 @@ std::vector<GalleryEntry> ShellGallery();
 std::vector<GalleryEntry> ShellFlowGallery();
 std::vector<GalleryEntry> AccountGallery();
 std::vector<GalleryEntry> LobbyGallery();
+std::vector<GalleryEntry> PrivateRoomGallery();
 std::vector<GalleryEntry> MatchGallery();
 std::vector<GalleryEntry> SocialGallery();
 std::vector<GalleryEntry> ContentGallery();

@@ -9,12 +9,16 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "lobby/HomeScreen.h"
+#include "lobby/JoinRoom.h"
 #include "lobby/LobbyArt.h"
 #include "lobby/PlayOnlineScreens.h"
+#include "lobby/PrivateRoomScreens.h"
 #include "lobby/SearchScreens.h"
 #include "lobby/TopPlayerInfo.h"
+#include "platform/log/DebugLog.h"
 #include "session/Lobby.h"
 #include "shell/Art.h"
+#include "shell/MyExtension.h"
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
@@ -282,6 +286,17 @@ void BuildLinks(Node& home, HomeScreen& screen) {
     screen.linksPadding = kLinksPadding;
 }
 
+// The private-room tile: the join screen takes the home screen's place.
+void OpenJoinScreen(HomeScreen& home) {
+    JoinRoom* join = UIManager::instance ? UIManager::instance->joinRoom : nullptr;
+    if (!join) {
+        platform::Log::Debug("HomeScreen: no private-room screen yet; home stays open");
+        return;
+    }
+    MyExtension::Open(join);
+    MyExtension::Close(&home);
+}
+
 // ---- the home screen ----
 
 HomeScreen* BuildHomeScreen(Node& screenRoot) {
@@ -335,7 +350,9 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
                                            &HomeScreen::OpenPrivate, &HomeScreen::OpenTournament};
     for (int i = 0; i < 4; ++i) {
         auto action = modeActions[i];
-        BuildModeTile(*modes, modeTiles[i], -258 + float(i) * 172, [screen, action] { (screen->*action)(); });
+        std::function<void()> tap = [screen, action] { (screen->*action)(); };
+        if (action == &HomeScreen::OpenPrivate) tap = [screen] { OpenJoinScreen(*screen); };
+        BuildModeTile(*modes, modeTiles[i], -258 + float(i) * 172, std::move(tap));
     }
 
     // players online, with a green "live" dot
@@ -368,6 +385,7 @@ void BuildLobbyScreens(UIManager& registry, Node& screenRoot) {
     };
     BuildSearchScreens(registry, screenRoot);
     BuildPlayOnlineScreens(registry, screenRoot);
+    BuildPrivateRoomScreens(registry, screenRoot);
 }
 
 }  // namespace qirova

@@ -6,6 +6,7 @@
 
 #include "board/LocalGamePlayPanel.h"
 #include "engine/Image.h"
+#include "lobby/JoinRoom.h"
 #include "session/BackgroundEventManager.h"
 #include "shell/Loader.h"
 #include "shell/UtilityManager.h"
@@ -431,7 +432,15 @@ TEST_F(HomeTest, GameModesLeadToTheirScreens) {
     EXPECT_FALSE(HomeShown());
     qirova::MyExtension::Close(Ui().localGamePlay);
 
-    for (const char* tile : {"PrivateRoom", "Tournaments"}) {
+    // the private-room tile opens the join screen in place of home
+    OpenHome();
+    Tap("HomeScreen/Modes/PrivateRoom/Face");
+    EXPECT_TRUE(qirova::MyExtension::IsShown(Ui().joinRoom));
+    EXPECT_FALSE(HomeShown());
+    EXPECT_FALSE(PanelShown());
+    qirova::MyExtension::Close(Ui().joinRoom);
+
+    for (const char* tile : {"Tournaments"}) {
         SCOPED_TRACE(tile);
         OpenHome();
         Tap(std::string("HomeScreen/Modes/") + tile + "/Face");

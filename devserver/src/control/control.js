@@ -73,6 +73,10 @@ class Control {
         accounts: ctx.accounts.all().map((u) => ({
           playerId: u.playerId, phno: u.phno, name: u.name, isVerified: u.isVerified, blocked: u.blocked, balances: ctx.wallet.balances(u.playerId),
         })),
+        // open private rooms, so that a test can join one with its code as a friend would
+        rooms: [...ctx.rooms.byBoard.values()].map((r) => ({
+          boardId: r.boardId, passcode: r.passcode, createrId: r.createrId, joiners: [...r.joiners],
+        })),
         matches: ctx.matches.all().map((m) => ({
           boardId: m.boardId, kind: m.kind, phase: m.phase, turnSeat: m.turnSeat,
           seats: m.seats.map((s) => ({ seatIndex: s.seatIndex, playerId: s.playerId, color: s.color, tokens: s.tokens, rank: s.rank, left: s.left, skips: s.skips })),
