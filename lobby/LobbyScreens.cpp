@@ -13,6 +13,7 @@
 #include "lobby/PlayOnlineScreens.h"
 #include "lobby/SearchScreens.h"
 #include "lobby/TopPlayerInfo.h"
+#include "lobby/TournamentScreens.h"
 #include "session/Lobby.h"
 #include "shell/Art.h"
 #include "shell/NodeBuilders.h"
@@ -368,6 +369,7 @@ void BuildLobbyScreens(UIManager& registry, Node& screenRoot) {
     };
     BuildSearchScreens(registry, screenRoot);
     BuildPlayOnlineScreens(registry, screenRoot);
+    BuildTournamentScreens(registry, screenRoot, home);
 }
 
 }  // namespace qirova
