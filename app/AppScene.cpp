@@ -169,6 +169,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("PlayerSearchPanel", registry->PlayerSearchPanel);
     slot("playWithComputer", registry->playWithComputer);
     slot("playOnline", registry->playOnline);
+    slot("tournamentList", registry->tournamentList);
+    slot("distribution", registry->distribution);
     slot("gamePlayScreen", registry->gamePlayScreen);
     slot("settings", registry->settings);
     slot("tnc", registry->tnc);

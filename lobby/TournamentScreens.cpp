@@ -144,7 +144,7 @@ TmntListItem* BuildRow(Node& content) {
     // when the countdown has run out: the row rests under a veil until the server starts it
     Node* fade = row->AddChild("Fade");
     fade->Stretch(0);
-    AddImage(*fade, art::RoundedRect(theme::kPanelRadius), Color(10, 8, 30, 170), true, true);
+    AddImage(*fade, art::RoundedRect(theme::kPanelRadius), Color(10, 8, 30, 205), true, true);
     Node* wait = Centred(*fade, "PleaseWait", {0, 0}, {400, 56});
     AddImage(*wait, art::RoundedRect(28), Color(0, 0, 0, 110), true);
     Node* spinner = AtLeft(*wait, "Spinner", 24, 0, {36, 36});
@@ -283,7 +283,7 @@ Node* BuildTournamentMessage(Node& screen, TournamentList& list) {
 // ---- the prize popup ----
 
 PrizeDistribution* BuildPrizePopup(Node& screen) {
-    widgets::PopupParts popup = widgets::MakePopupCard(screen, {600, 640}, "PrizeDistribution");
+    widgets::PopupParts popup = widgets::MakePopupCard(screen, {600, 716}, "PrizeDistribution");
     auto* panel = popup.root->AddComponent<PrizeDistribution>();
     Node* card = popup.card;
 
@@ -319,10 +319,10 @@ PrizeDistribution* BuildPrizePopup(Node& screen) {
         Node* caption = AtLeft(*row, "Caption", 100, 0, {200, 40});
         AddLabel(*caption, "Prize", theme::kBody, theme::kTextOnLightSecondary, false,
                  TextAnchor::MiddleLeft);
-        Node* amount = AtLeft(*row, "Amount", 300, 0, {204, 40});
-        *labels[i] = AddLabel(*amount, "0", 30, theme::kTextOnLight, true, TextAnchor::MiddleRight);
-        Node* coin = AtLeft(*row, "Rupee", 270, 0, {30, 30});
+        Node* coin = AtLeft(*row, "Rupee", 330, 0, {32, 32});
         AddImage(*coin, art::IconSprite(art::Icon::Rupee), Color::White());
+        Node* amount = AtLeft(*row, "Amount", 370, 0, {134, 40});
+        *labels[i] = AddLabel(*amount, "0", 30, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
         *nodes[i] = row;
     }
 
