@@ -49,6 +49,7 @@ void PrizeDistribution::OpenPrizeDistribution(const std::string& tName, double p
     Show(player2, true);
     Show(player3, !oneWinner);
     Show(player4, !oneWinner);
+    if (card) card->SetSize({card->sizeDelta.x, oneWinner ? cardHeight - hiddenRanksHeight : cardHeight});
     MyExtension::Open(this);
 }
 

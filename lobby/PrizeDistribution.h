@@ -24,6 +24,9 @@ public:
     eng::Text* plr2 = nullptr;
     eng::Text* plr3 = nullptr;
     eng::Text* plr4 = nullptr;
+    // The card, made shorter while ranks 3 and 4 are hidden; optional.
+    eng::Node* card = nullptr;
+    float cardHeight = 0, hiddenRanksHeight = 0;
 
     // Fills the popup for the tournament `tName` and opens it. A "1v1" tournament pays rank 1
     // only: rank 2 shows "0" and ranks 3 and 4 are hidden.

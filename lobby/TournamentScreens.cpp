@@ -326,6 +326,10 @@ PrizeDistribution* BuildPrizePopup(Node& screen) {
         *nodes[i] = row;
     }
 
+    panel->card = card;
+    panel->cardHeight = 716;
+    panel->hiddenRanksHeight = 2 * (64 + 8);
+
     widgets::ButtonParts close = widgets::MakePrimaryButton(*card, "Close", 300);
     close.node->SetName("Close");
     close.node->SetAnchors({0.5f, 0}, {0.5f, 0});
