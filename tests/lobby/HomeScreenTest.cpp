@@ -431,7 +431,7 @@ TEST_F(HomeTest, GameModesLeadToTheirScreens) {
     EXPECT_FALSE(HomeShown());
     qirova::MyExtension::Close(Ui().localGamePlay);
 
-    for (const char* tile : {"PrivateRoom", "Tournaments"}) {
+    for (const char* tile : {"PrivateRoom"}) {
         SCOPED_TRACE(tile);
         OpenHome();
         Tap(std::string("HomeScreen/Modes/") + tile + "/Face");
@@ -440,6 +440,13 @@ TEST_F(HomeTest, GameModesLeadToTheirScreens) {
         EXPECT_TRUE(HomeShown());
         Panel().Hide();
     }
+
+    // the tournament tile opens the tournament list in place of home
+    OpenHome();
+    Tap("HomeScreen/Modes/Tournaments/Face");
+    EXPECT_TRUE(Ui().IsSlotShown(Ui().tournamentList));
+    EXPECT_FALSE(HomeShown());
+    EXPECT_FALSE(PanelShown());
 }
 
 TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {
