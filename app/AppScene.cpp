@@ -173,6 +173,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("playOnline", registry->playOnline);
     slot("joinRoom", registry->joinRoom);
     slot("createRoom", registry->createRoom);
+    slot("tournamentList", registry->tournamentList);
+    slot("distribution", registry->distribution);
     slot("gamePlayScreen", registry->gamePlayScreen);
     slot("messageScreen", registry->messageScreen);
     slot("playerDetailspanel", registry->playerDetailspanel);

@@ -15,6 +15,8 @@
 #include "lobby/PrivateRoomScreens.h"
 #include "lobby/SearchScreens.h"
 #include "lobby/TopPlayerInfo.h"
+#include "lobby/TournamentList.h"
+#include "lobby/TournamentScreens.h"
 #include "platform/log/DebugLog.h"
 #include "session/Lobby.h"
 #include "shell/Art.h"
@@ -287,13 +289,14 @@ void BuildLinks(Node& home, HomeScreen& screen) {
 }
 
 // The private-room tile: the join screen takes the home screen's place.
-void OpenJoinScreen(HomeScreen& home) {
-    JoinRoom* join = UIManager::instance ? UIManager::instance->joinRoom : nullptr;
-    if (!join) {
-        platform::Log::Debug("HomeScreen: no private-room screen yet; home stays open");
+// The private-room and tournament tiles lead to their screens in place of home.
+template <class Screen>
+void OpenInPlaceOfHome(HomeScreen& home, Screen* screen, const char* what) {
+    if (!screen) {
+        platform::Log::Debug(std::string("HomeScreen: no ") + what + " screen yet; home stays open");
         return;
     }
-    MyExtension::Open(join);
+    MyExtension::Open(screen);
     MyExtension::Close(&home);
 }
 
@@ -351,7 +354,17 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     for (int i = 0; i < 4; ++i) {
         auto action = modeActions[i];
         std::function<void()> tap = [screen, action] { (screen->*action)(); };
-        if (action == &HomeScreen::OpenPrivate) tap = [screen] { OpenJoinScreen(*screen); };
+        if (action == &HomeScreen::OpenPrivate)
+            tap = [screen] {
+                OpenInPlaceOfHome(*screen, UIManager::instance ? UIManager::instance->joinRoom : nullptr,
+                                  "private-room");
+            };
+        if (action == &HomeScreen::OpenTournament)
+            tap = [screen] {
+                OpenInPlaceOfHome(*screen,
+                                  UIManager::instance ? UIManager::instance->tournamentList : nullptr,
+                                  "tournament");
+            };
         BuildModeTile(*modes, modeTiles[i], -258 + float(i) * 172, std::move(tap));
     }
 
@@ -386,6 +399,7 @@ void BuildLobbyScreens(UIManager& registry, Node& screenRoot) {
     BuildSearchScreens(registry, screenRoot);
     BuildPlayOnlineScreens(registry, screenRoot);
     BuildPrivateRoomScreens(registry, screenRoot);
+    BuildTournamentScreens(registry, screenRoot);
 }
 
 }  // namespace qirova

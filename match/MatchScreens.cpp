@@ -15,6 +15,12 @@ void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
     // after the match screen, so that the end screens draw over it
     const MatchEndScreens end = BuildMatchEndScreens(registry, screenRoot);
     if (!match) return;
+    registry.calls.onlineMatchOfTable = [handle = match->Handle()](const std::string& tableId) {
+        auto alive = handle.lock();
+        if (!alive || !*alive || tableId.empty()) return false;
+        const GameStartDataResp& room = (*alive)->currentRoomData;
+        return room.tableId == tableId || room.tournamentId == tableId;
+    };
     if (end.winner) {
         match->showWinnerScreen = [winner = end.winner](const Winners& w) { winner->SetData(w); };
         end.winner->currentTableId = [match] { return match->currentRoomData.tableId; };

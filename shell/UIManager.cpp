@@ -300,6 +300,15 @@ void UIManager::tourStartTimerResponse(const std::string& packet) {
                      (record ? std::string("a JSON ") + record->type_name() : record.error()) + "); ignored");
         return;
     }
+    // a late countdown of the match being played must not take the player out of it
+    const std::string tableId = record->contains("tableId") && (*record)["tableId"].is_string()
+                                    ? (*record)["tableId"].get<std::string>()
+                                    : std::string();
+    if (!tableId.empty() && IsSlotShown(gamePlayScreen) && calls.onlineMatchOfTable &&
+        calls.onlineMatchOfTable(tableId)) {
+        Log::Debug("tourStartTimerResponse: the match of " + tableId + " is already being played; ignored");
+        return;
+    }
     if (IsSlotShown(gamePlayScreen) && calls.leaveRoomDoneforTournament) calls.leaveRoomDoneforTournament();
     if (IsSlotShown(tournamentList)) {
         CloseSlot(tournamentList);

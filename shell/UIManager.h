@@ -90,7 +90,9 @@ struct UserPlaces {
 // screen that answers it exists.
 struct RegistryCalls {
     std::function<void()> leaveRoomDoneforTournament;  // online match screen
-    std::function<void()> hideTournamentMessage;       // tournament list
+    // whether the online match screen is open on the match of this table or tournament
+    std::function<bool(const std::string& tableId)> onlineMatchOfTable;
+    std::function<void()> hideTournamentMessage;  // tournament list
     // tournament timer screen; the StartTimerData payload as JSON object text
     std::function<void(const std::string& startTimerData)> setTimerforTournament;
     std::function<void()> signOutGoogle;  // sign-in screen's OnSignOut

@@ -7,6 +7,8 @@
 #include "lobby/PlayOnline.h"
 #include "lobby/PlayWithComputer.h"
 #include "lobby/TableData.h"
+#include "lobby/TmntListItem.h"
+#include "lobby/TournamentList.h"
 #include "lobby/searchingPanel.h"
 #include "platform/net/FakeConnection.h"
 #include "protocol/RequestRoute.h"
@@ -109,6 +111,37 @@ TableData* Row(PlayOnline* listing, std::size_t i) {
     return listing && i < listing->TableDataObjectList.size() ? listing->TableDataObjectList[i] : nullptr;
 }
 
+std::string Tournaments(const std::string& entries) {
+    return R"([{"status":"success","message":"","result":[)" + entries + "]}]";
+}
+
+std::string Tournament(const std::string& id, const std::string& name, int startTime, bool joined,
+                       int players, double fee, double first, double second) {
+    return R"({"_id":")" + id + R"(","name":")" + name + R"(","entry_fee":)" + std::to_string(fee) +
+           R"(,"price_pool":)" + std::to_string(first + second) + R"(,"firstRank":)" + std::to_string(first) +
+           R"(,"secondRank":)" + std::to_string(second) + R"(,"playerOnline":)" + std::to_string(players) +
+           R"(,"startTime":)" + std::to_string(startTime) + R"(,"joinTable":)" + (joined ? "true" : "false") +
+           R"(,"createdAt":"2026-12-24T10:00:00.000Z","time":0})";
+}
+
+// The list on a tab with the server's answer; the gallery's four seconds of settling count down too.
+TournamentList* OpenTournaments(AppScene& a, int tab, const std::string& answer) {
+    ServerStillThinking(a);
+    SignIn(a, "Rahul Sharma", 1250.5, true, 2);
+    TournamentList* list = a.Registry().tournamentList;
+    if (!list) return nullptr;
+    MyExtension::Open(list);
+    if (tab != 0) list->ResetSelectedgameButtons(tab);
+    list->OnGetTournamentsDataReceived(answer);
+    return list;
+}
+
+const std::string kAllTournaments =
+    Tournaments(Tournament("TR-101", "1v1", 754, false, 1, 10, 18, 0) + "," +
+                Tournament("TR-102", "2winner", 0, false, 4, 25, 60, 30) + "," +
+                Tournament("TR-103", "1v1", 3725, true, 2, 50, 90, 0) + "," +
+                Tournament("TR-104", "2winner", 1504, false, 0, 100, 240, 120));
+
 }  // namespace
 
 std::vector<GalleryEntry> LobbyGallery() {
@@ -164,6 +197,34 @@ std::vector<GalleryEntry> LobbyGallery() {
              MyExtension::Open(panel);
              if (panel && panel->fourPlayerToggle) panel->fourPlayerToggle->SetIsOn(true);
              if (panel && panel->blueToggle) panel->blueToggle->SetIsOn(true);
+         }},
+        {"tournamentList", "all tab", [](AppScene& a) { OpenTournaments(a, 0, kAllTournaments); }},
+        {"tournamentList", "1v1 tab",
+         [](AppScene& a) {
+             OpenTournaments(a, 1,
+                             Tournaments(Tournament("TR-101", "1v1", 754, false, 1, 10, 18, 0) + "," +
+                                         Tournament("TR-103", "1v1", 65, true, 2, 50, 90, 0)));
+         }},
+        {"tournamentList", "2winner tab empty", [](AppScene& a) { OpenTournaments(a, 2, Tournaments("")); }},
+        {"tournamentList", "joined close to the start",
+         [](AppScene& a) {
+             TournamentList* list =
+                 OpenTournaments(a, 0,
+                                 Tournaments(Tournament("TR-101", "1v1", 9, false, 1, 10, 18, 0) + "," +
+                                             Tournament("TR-104", "2winner", 1504, false, 0, 100, 240, 120)));
+             if (TmntListItem* row = list ? list->RowOf("TR-101") : nullptr)
+                 row->ResponseOfJoinTournament(
+                     R"([{"status":"success","message":"You joined the tournament","result":{}}])");
+         }},
+        {"distribution", "1v1",
+         [](AppScene& a) {
+             TournamentList* list = OpenTournaments(a, 0, kAllTournaments);
+             if (TmntListItem* row = list ? list->RowOf("TR-101") : nullptr) row->OpenPrizeDistribution();
+         }},
+        {"distribution", "2winner",
+         [](AppScene& a) {
+             TournamentList* list = OpenTournaments(a, 0, kAllTournaments);
+             if (TmntListItem* row = list ? list->RowOf("TR-104") : nullptr) row->OpenPrizeDistribution();
          }},
         {"playOnline", "tables", [](AppScene& a) { OpenListing(a, 2, kSampleTables); }},
         {"playOnline", "no tables",

@@ -440,15 +440,23 @@ TEST_F(HomeTest, GameModesLeadToTheirScreens) {
     EXPECT_FALSE(PanelShown());
     qirova::MyExtension::Close(Ui().joinRoom);
 
-    for (const char* tile : {"Tournaments"}) {
-        SCOPED_TRACE(tile);
+    // the home screen's own private-room and tournament actions only announce them
+    for (void (qirova::HomeScreen::*action)() :
+         {&qirova::HomeScreen::OpenPrivate, &qirova::HomeScreen::OpenTournament}) {
         OpenHome();
-        Tap(std::string("HomeScreen/Modes/") + tile + "/Face");
+        (home->*action)();
         EXPECT_TRUE(PanelShown());
         EXPECT_EQ(PanelText(), "Coming Soon ! ");
         EXPECT_TRUE(HomeShown());
         Panel().Hide();
     }
+
+    // the tournament tile opens the tournament list in place of home
+    OpenHome();
+    Tap("HomeScreen/Modes/Tournaments/Face");
+    EXPECT_TRUE(Ui().IsSlotShown(Ui().tournamentList));
+    EXPECT_FALSE(HomeShown());
+    EXPECT_FALSE(PanelShown());
 }
 
 TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {

@@ -140,6 +140,11 @@ class Control {
         ctx.lobby.searchSeconds = b.seconds;
         return { searchSeconds: ctx.lobby.searchSeconds };
       },
+      // Tests that play a tournament bring its start near instead of waiting for the schedule.
+      'POST tournament-seconds': (b) => {
+        if (typeof b.seconds !== 'number' || !(b.seconds >= 0) || b.seconds > 3600) return { error: 'seconds must be a number from 0 to 3600' };
+        return { tournaments: ctx.tournaments.startIn(b.seconds) };
+      },
       'POST admin-notification': (b) => {
         if (!str(b.message)) return { error: 'message must be a string' };
         return toPlayerOrAll(b, 'adminNotification', { title: str(b.title) ? b.title : '', message: b.message });

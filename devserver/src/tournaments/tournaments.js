@@ -1,6 +1,7 @@
 'use strict';
 // Tournaments on a schedule: one upcoming tournament of each kind at all times; when one
-// starts its players get "tourStartTimer", then their match on the "tournament" namespace.
+// starts its players get "tourStartTimer" once per real second of the lead (the seconds left),
+// then their match on the "tournament" namespace. Seats nobody took go to computer players.
 
 const KINDS = [
   { name: '1v1', seats: 2, fee: 10, firstRank: 18, secondRank: 0 },
@@ -36,7 +37,24 @@ class Tournaments {
       createdAt: new Date().toISOString(),
     };
     this.list.set(id, t);
-    this.timers.push(this.ctx.scheduler.after(inSeconds, () => this.begin(t)));
+    t.timer = this.ctx.scheduler.after(inSeconds, () => this.begin(t));
+    this.timers.push(t.timer);
+  }
+
+  // Moves the start of every tournament not yet begun to `inSeconds` (game time) from now;
+  // the tournaments moved, as the list shows them.
+  startIn(inSeconds) {
+    const moved = [];
+    for (const t of this.list.values()) {
+      if (t.started) continue;
+      this.ctx.scheduler.cancel(t.timer);
+      this.timers = this.timers.filter((h) => h !== t.timer);
+      t.startsAt = Date.now() + this.ctx.scheduler.ms(inSeconds);
+      t.timer = this.ctx.scheduler.after(inSeconds, () => this.begin(t));
+      this.timers.push(t.timer);
+      moved.push({ _id: t._id, name: t.kind.name, startTime: this.record(t, '').startTime });
+    }
+    return moved;
   }
 
   record(t, playerId) {
@@ -86,10 +104,16 @@ class Tournaments {
       const u = accounts.get(pid);
       return { playerName: accounts.publicName(u), id: pid, avatar: u ? u.avatar : 0, profilePic: u ? u.profilePic : '' };
     });
-    // real seconds until the match starts, as the players wait them
-    const lead = this.ctx.scheduler.announcedSeconds(LEAD_SECONDS);
-    for (const pid of t.players) presence.toPlayer('/', pid, 'tourStartTimer', { tableId: t._id, timer: lead, joiners });
-    this.timers.push(this.ctx.scheduler.after(LEAD_SECONDS, () => this.play(t)));
+    // the real seconds until the match starts, as the players wait them, each second anew
+    const countdown = this.ctx.scheduler.countdown(LEAD_SECONDS, (left) => {
+      if (this.stopped) return;
+      if (left === 0) {
+        this.play(t);
+        return;
+      }
+      for (const pid of t.players) presence.toPlayer('/', pid, 'tourStartTimer', { tableId: t._id, timer: left, joiners });
+    });
+    this.timers.push(countdown);
   }
 
   play(t) {
