@@ -81,6 +81,9 @@ public:
     // Monotonic scene seconds of the last roll request sent from this seat.
     double lastRollDiceRequestTime;
     std::string playerProfileInfo;  // cached profile text of the seated player
+    // The first arrival of the last roll started here: where from and when (scene seconds).
+    std::string rollStartSource;
+    double rollStartTime = 0;
 
     // ---- properties ----
     void PlayerName(const std::string& value);
@@ -96,7 +99,8 @@ public:
     // ---- dice ----
     void RollDice();
     void CallRollDice();
-    void callingRollDice(const std::string& diceKey);
+    // `source` names where the roll came from ("server" or "relay") in the roll's log lines.
+    void callingRollDice(const std::string& diceKey, const char* source = "server");
     void SetDiceData(const RollDiceDetails& diceDetails);
     void StopRollingDice(const RollDiceDetails& diceDetails);
 

@@ -22,6 +22,11 @@ void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
     if (end.results)
         match->showResultList = [results = end.results](const PlayerGameWinBots& r) { results->SetData(r); };
     match->closeEndScreens = [end] { end.CloseAll(); };
+    registry.calls.photonRollDiceEvent = [weak = match->Handle()](const std::string& playerId,
+                                                                  const std::string& diceKey) {
+        auto alive = weak.lock();
+        if (alive && *alive) (*alive)->PhotonRollDiceEvent(playerId, diceKey);
+    };
 }
 
 }  // namespace qirova

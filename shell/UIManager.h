@@ -122,6 +122,8 @@ struct RegistryCalls {
     std::function<void(const std::string& text)> openWaitForGame;
     // The online match screen leaves the match ("LeaveRoom"; home on success)
     std::function<void()> leaveRoomDone;
+    // GamePlayScreen.PhotonRollDiceEvent: a roll relayed by the chat channel
+    std::function<void(const std::string& playerId, const std::string& diceKey)> photonRollDiceEvent;
 };
 
 class UIManager : public eng::Component {
