@@ -26,8 +26,8 @@ void InitLibrary() {
 }
 
 std::string ErrorText(int rc, int err) {
-    if (rc == MOSQ_ERR_ERRNO) return std::strerror(err);
-    return mosquitto_strerror(rc);
+    std::string text = rc == MOSQ_ERR_ERRNO ? std::strerror(err) : mosquitto_strerror(rc);
+    return text.empty() ? "error " + std::to_string(rc) : text;
 }
 
 std::string RandomHex(std::size_t length) {
