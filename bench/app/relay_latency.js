@@ -108,7 +108,10 @@ async function control(port, token, route, body) {
 function samplesOf(logs) {
   const taps = [];
   const starts = [{}, {}];
+  const relayed = [{}, {}]; // when the relay's copy arrived, first or not
   logs.forEach((text, k) => {
+    for (const m of text.matchAll(/roll (?:start|repeat): seat (\S+) key (\S+) from relay.*\(wall (\d+)\)/g))
+      if (!(`${m[1]} ${m[2]}` in relayed[k])) relayed[k][`${m[1]} ${m[2]}`] = Number(m[3]);
     for (const m of text.matchAll(/roll tap: seat (\S+) key (\S+) \(wall (\d+)\)/g)) taps.push({ k, key: `${m[1]} ${m[2]}`, wall: Number(m[3]) });
     for (const m of text.matchAll(/roll start: seat (\S+) key (\S+) from (\S+) \(wall (\d+)\)/g))
       if (!(`${m[1]} ${m[2]}` in starts[k])) starts[k][`${m[1]} ${m[2]}`] = { wall: Number(m[4]), source: m[3] };
@@ -116,7 +119,8 @@ function samplesOf(logs) {
   const out = [];
   for (const t of taps) {
     const s = starts[1 - t.k][t.key];
-    if (s) out.push({ ms: s.wall - t.wall, source: s.source });
+    const r = relayed[1 - t.k][t.key];
+    if (s) out.push({ ms: s.wall - t.wall, source: s.source, relayMs: r === undefined ? undefined : r - t.wall });
   }
   return out;
 }
@@ -192,6 +196,12 @@ async function main() {
         `p90 ${quantile(ms, 0.9)} ms, min ${Math.min(...ms)} ms, max ${Math.max(...ms)} ms over ${ms.length} rolls ` +
         `(started by ${JSON.stringify(bySource)})`,
     );
+    const relayMs = samples.map((s) => s.relayMs).filter((x) => x !== undefined);
+    if (relayMs.length)
+      console.log(
+        `           tap -> the relay's copy at the other app median ${quantile(relayMs, 0.5)} ms, p90 ${quantile(relayMs, 0.9)} ms, ` +
+          `max ${Math.max(...relayMs)} ms over ${relayMs.length} rolls`,
+      );
   }
   if (!process.env.KEEP) fs.rmSync(dir, { recursive: true, force: true });
   else console.log(`run folder kept: ${dir}`);
