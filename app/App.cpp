@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "board/BoardArt.h"
 #include "engine/Clock.h"
 #include "lobby/LobbyArt.h"
+#include "platform/chat/MqttChatClient.h"
 #include "platform/identity/DesktopGoogleSignIn.h"
 #include "platform/identity/OidcIdentityService.h"
 #include "platform/log/DebugLog.h"
@@ -53,6 +55,7 @@ struct App::Impl {
     std::unique_ptr<platform::identity::DesktopGoogleSignIn> google;
     std::unique_ptr<platform::identity::OidcIdentityService> identity;
     std::unique_ptr<platform::MqttPushService> push;
+    std::unique_ptr<platform::MqttChatClient> chat;  // outlives the scene that listens to it
     std::unique_ptr<AppScene> appScene;
     platform::AppSettings settings;
 };
@@ -101,12 +104,41 @@ double FrameRate(const platform::AppSettings& settings, const platform::sdl::Sdl
     return display > 0 ? display : 60;
 }
 
+// True when the chat socket has something to read now.
+bool ChatReadable(int fd) {
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
 // The rest of a frame's time is spent waiting on the game connection, so a packet is handled
-// when it arrives; without a connection it is a plain sleep.
-void WaitForNetwork(double seconds) {
+// when it arrives; without a connection it is a plain sleep. While the chat relay has a socket
+// the wait also ends when a relayed message arrives: the game connection is waited on in short
+// slices with the chat socket looked at between them (the game connection keeps its socket to
+// itself), so a relayed roll is not held back behind the server's broadcast.
+void WaitForNetwork(double seconds, const platform::ChatService* chat) {
     const double start = Now();
-    // a handler may replace the connection; the old one lives until the session's next poll
-    if (net::Connection* connection = Game::Lobby::socketManager.get()) connection->Poll(seconds);
+    const int chatFd = chat ? chat->WaitDescriptor() : -1;
+    if (chatFd < 0) {
+        // a handler may replace the connection; the old one lives until the session's next poll
+        if (net::Connection* connection = Game::Lobby::socketManager.get()) connection->Poll(seconds);
+    } else {
+        constexpr double kSlice = 0.001;
+        while (!ChatReadable(chatFd)) {
+            const double left = seconds - (Now() - start);
+            if (left <= 0) break;
+            const double slice = std::min(left, kSlice);
+            const double before = Now();
+            if (net::Connection* connection = Game::Lobby::socketManager.get()) {
+                connection->Poll(slice);
+                // it came back before its time: something arrived and was handled
+                if (Now() - before < slice * 0.9) break;
+            } else {
+                pollfd p{chatFd, POLLIN, 0};
+                ::poll(&p, 1, std::max(1, int(slice * 1000)));
+            }
+        }
+    }
     // never spin on a connection that comes back at once with nothing done
     const double spent = Now() - start;
     if (spent < 0.0005)
@@ -231,6 +263,13 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
         .broker = settings.broker,
         .tokenFile = impl->dataFolder->FilePath("push-token").value_or(std::filesystem::path())});
     services.push = impl->push.get();
+    if (settings.chat.enabled) {
+        impl->chat = std::make_unique<platform::MqttChatClient>(
+            platform::MqttChatClient::Options{.settings = settings.chat});
+        services.chat = impl->chat.get();
+    } else {
+        Log::Info("chat: no valid \"chat\" block in the settings; the roll relay is off");
+    }
 
     auto ms = [processStart] {
         return std::to_string(int(std::lround((Now() - processStart) * 1000))) + " ms";
@@ -275,7 +314,9 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     lo.frameRate =
         (screenshot || (cl.headless && autoPlayer && !driver)) ? 0 : FrameRate(settings, *impl->frontend);
     // the loop lets go of the scene before the scene goes
-    auto loopOwner = std::make_unique<FrameLoop>(scene, screen, clock, WaitForNetwork, lo);
+    auto loopOwner = std::make_unique<FrameLoop>(
+        scene, screen, clock, [chat = impl->chat.get()](double seconds) { WaitForNetwork(seconds, chat); },
+        lo);
     FrameLoop& loop = *loopOwner;
     const double loopStart = Now();
     bool first = true;

@@ -8,6 +8,7 @@
 #include "content/ContentScreens.h"
 #include "engine/Node.h"
 #include "lobby/LobbyScreens.h"
+#include "match/GamePlayScreen.h"
 #include "match/MatchScreens.h"
 #include "platform/interfaces/GoogleSignIn.h"
 #include "platform/interfaces/PushService.h"
@@ -33,6 +34,7 @@
 #include "shell/UtilityManager.h"
 #include "shell/Widgets.h"
 #include "shell/flow/FlowScreens.h"
+#include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
 
 namespace qirova {
@@ -85,6 +87,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     servicesNode->AddChild("Session")->AddComponent<Game::LobbyPoller>();
     servicesNode->AddChild("Platform")->AddComponent<PlatformPoller>(services);
     servicesNode->AddChild("FCM")->AddComponent<FCM>();
+    auto* chat = servicesNode->AddChild("LudoPhotonChatManager")->AddComponent<LudoPhotonChatManager>();
     // with the server choice Custom the session waits for the address typed on the custom server panel
     customServerFirst = options.startSession && registry->server == SERVER::Custom;
     if (customServerFirst)
@@ -108,6 +111,17 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildLobbyScreens(*registry, *screenRoot);
     BuildMatchScreens(*registry, *screenRoot);
     BuildSocialScreens(*registry, *screenRoot);  // over the match, whose panels they are
+    if (GamePlayScreen* match = registry->gamePlayScreen) {
+        match->connectPhoton = [chat](const std::string& boardId) { chat->ConnectPhoton(boardId); };
+        match->disconnectPhoton = [chat] { chat->DisconnectPhoton(); };
+        match->sendPhotonMessageRollDice = [chat](const std::string& diceKey, const std::string& channel) {
+            chat->SendPhotonMessageRollDice(diceKey, channel);
+        };
+        resumed = scene.onResume.Subscribe([match] {
+            if (MyExtension::IsShown(match) && match->connectPhoton)
+                match->connectPhoton(match->currentRoomData.boardId);
+        });
+    }
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);

@@ -57,6 +57,7 @@ private:
     UIManager* registry = nullptr;
     class NoticeToast* noticeToast = nullptr;
     HomePanel* homePanel = nullptr;
+    eng::Subscription resumed;  // back in the app: the open match joins its chat channel again
     bool customServerFirst = false;
 };
 

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-enum class InputType { PointerDown, PointerMove, PointerUp, Text, Key, Wheel, MultiTap };
+// Resume: the app came back to the player (the window regained focus, the app left the background).
+enum class InputType { PointerDown, PointerMove, PointerUp, Text, Key, Wheel, MultiTap, Resume };
 
 enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab, F1, F12, Back };
 

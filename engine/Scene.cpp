@@ -318,6 +318,9 @@ void Scene::ProcessInput() {
             case InputType::MultiTap:
                 onMultiTap.Invoke(e.fingers);
                 break;
+            case InputType::Resume:
+                onResume.Invoke();
+                break;
         }
     }
 }

@@ -94,6 +94,7 @@ public:
     // Raised for keys that no input field consumed, and for multi-finger taps.
     Event<Key> onKey;
     Event<int> onMultiTap;
+    Event<> onResume;  // the app regained focus or came back from the background
 
     // Topmost image under a canvas point that takes hits, from the last drawn frame.
     const HitEntry* HitTest(Vec2 canvasPoint) const;

@@ -649,13 +649,16 @@ void GamePlayScreen::OnrollingDice(const std::string& packet) {
     LogBroadcast("OnrollingDice Broadcast: ", packet);
     auto d = ReadBroadcast<EndOfJourneyData>(packet, "EndOfJourneyData");
     if (!d || !Accepts(d->boardId)) return;
-    if (LudoPlayer* seat = GetPlayerFromID(d->playerId)) seat->callingRollDice(d->diceKey);
+    if (LudoPlayer* seat = GetPlayerFromID(d->playerId)) seat->callingRollDice(d->diceKey, "server");
 }
 
 void GamePlayScreen::PhotonRollDiceEvent(const std::string& playerId, const std::string& diceKey) {
     net::Socket* socket = Game::Lobby::GameSocket();
-    if (!socket || !socket->IsConnected()) return;
-    if (LudoPlayer* seat = GetPlayerFromID(playerId)) seat->callingRollDice(diceKey);
+    if (!socket || !socket->IsConnected()) {
+        Log::Debug("PhotonRollDiceEvent: the match socket is not open; relayed roll ignored");
+        return;
+    }
+    if (LudoPlayer* seat = GetPlayerFromID(playerId)) seat->callingRollDice(diceKey, "relay");
 }
 
 void GamePlayScreen::OnDiceRollDetails(const std::string& packet) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 
 #include "board/BoardAccess.h"
@@ -160,6 +161,9 @@ void LudoPlayer::CallRollDice() {
         Log::Error("Custom Error: \"RollDice\" not sent: no request emitter");
         return;
     }
+    Log::Debug("roll tap: seat " + PlayerId + " key " + diceKey + " (wall " +
+               std::to_string(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) +
+               ")");
     requests->RollDice(BoardId(), diceValue, diceKey,
                        [](const net::AckReply& reply) { LogAnswer("RollDice Response: ", reply); });
     net::Socket* root = requests->GetRootSocket();
@@ -171,7 +175,23 @@ void LudoPlayer::CallRollDice() {
     }
 }
 
-void LudoPlayer::callingRollDice(const std::string& diceKey) {
+void LudoPlayer::callingRollDice(const std::string& diceKey, const char* source) {
+    eng::Scene* scene = GetNode().GetScene();
+    const double now = scene ? scene->Time() : 0;
+    using namespace std::chrono;
+    const std::string wallMs =
+        std::to_string(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    // the die ignores the second arrival of a key; say by how much the first one led
+    if (die && !diceKey.empty() && diceKey == die->previousDiceKey) {
+        Log::Debug("roll repeat: seat " + PlayerId + " key " + diceKey + " from " + source + " ignored; " +
+                   rollStartSource + " led by " + std::to_string(std::lround((now - rollStartTime) * 1000)) +
+                   " ms (wall " + wallMs + ")");
+    } else {
+        rollStartSource = source;
+        rollStartTime = now;
+        Log::Debug("roll start: seat " + PlayerId + " key " + diceKey + " from " + source + " (wall " +
+                   wallMs + ")");
+    }
     if (die) die->StartRollingSequence(diceKey);
 }
 

@@ -91,6 +91,9 @@ public:
     // to someone else never shows the previous player's statistics.
     std::string playerProfileInfo;
     std::string playerProfileInfoId;
+    // The first arrival of the last roll started here: where from and when (scene seconds).
+    std::string rollStartSource;
+    double rollStartTime = 0;
 
     // ---- properties ----
     void PlayerName(const std::string& value);
@@ -106,7 +109,8 @@ public:
     // ---- dice ----
     void RollDice();
     void CallRollDice();
-    void callingRollDice(const std::string& diceKey);
+    // `source` names where the roll came from ("server" or "relay") in the roll's log lines.
+    void callingRollDice(const std::string& diceKey, const char* source = "server");
     void SetDiceData(const RollDiceDetails& diceDetails);
     void StopRollingDice(const RollDiceDetails& diceDetails);
 

@@ -44,6 +44,11 @@ void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
     match->emojiTemplate = [calls](eng::Node& parent) -> eng::Node* {
         return calls->makeFlyingEmoji ? calls->makeFlyingEmoji(parent) : nullptr;
     };
+    registry.calls.photonRollDiceEvent = [weak = match->Handle()](const std::string& playerId,
+                                                                  const std::string& diceKey) {
+        auto alive = weak.lock();
+        if (alive && *alive) (*alive)->PhotonRollDiceEvent(playerId, diceKey);
+    };
 }
 
 }  // namespace qirova

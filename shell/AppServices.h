@@ -17,6 +17,7 @@ class HttpClient;
 class GoogleAccountSignIn;
 class IdentityService;
 class PushService;
+class ChatService;
 }  // namespace platform
 
 namespace qirova {
@@ -34,6 +35,7 @@ struct AppServices {
     platform::GoogleAccountSignIn* google = nullptr;  // null: Google sign-in fails with its message
     platform::IdentityService* identity = nullptr;
     platform::PushService* push = nullptr;  // null: no push
+    platform::ChatService* chat = nullptr;  // the in-match roll relay; null: off
 };
 
 }  // namespace qirova

@@ -136,6 +136,8 @@ struct RegistryCalls {
     std::function<void()> closeSocialPanels;  // both panels
     // A flying emoji made from its template under `parent`, hidden; null when there is none.
     std::function<eng::Node*(eng::Node& parent)> makeFlyingEmoji;
+    // GamePlayScreen.PhotonRollDiceEvent: a roll relayed by the chat channel
+    std::function<void(const std::string& playerId, const std::string& diceKey)> photonRollDiceEvent;
 };
 
 class UIManager : public eng::Component {

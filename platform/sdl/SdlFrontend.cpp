@@ -450,6 +450,12 @@ void SdlFrontend::MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out
                     if (gpu) MakeFrameTarget();
                     redrawDue = true;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: {
+                    eng::InputEvent r;
+                    r.type = eng::InputType::Resume;
+                    out.push_back(r);
+                    break;
+                }
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -539,6 +545,13 @@ void SdlFrontend::MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out
                 out.back().fingers = std::max<int>(4, e.mgesture.numFingers);
             }
             break;
+        case SDL_APP_DIDENTERFOREGROUND: {
+            eng::InputEvent r;
+            r.type = eng::InputType::Resume;
+            out.push_back(r);
+            redrawDue = true;
+            break;
+        }
         case SDL_TEXTINPUT: {
             eng::InputEvent t;
             t.type = eng::InputType::Text;

@@ -171,6 +171,45 @@ private:
     std::string_view source_;
 };
 
+// Topic levels joined by '/': none empty, no wildcard, no control character, not a system topic.
+bool ValidTopicPrefix(const std::string& prefix) {
+    if (prefix.empty() || prefix.size() > 200 || prefix.front() == '$' || prefix.front() == '/' ||
+        prefix.back() == '/' || prefix.find("//") != std::string::npos)
+        return false;
+    return std::none_of(prefix.begin(), prefix.end(), [](char c) {
+        return c == '+' || c == '#' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+void ReadChat(const json& object, std::string_view sourceName, ChatSettings& out) {
+    Reader c(object, "chat.", sourceName);
+    ChatSettings s;
+    c.String("host", s.host);
+    c.Int("port", s.port, 1, 65535);
+    c.Bool("tls", s.tls);
+    if (object.contains("caFile")) c.String("caFile", s.caFile);
+    if (object.contains("userName")) c.String("userName", s.userName);
+    if (object.contains("password")) c.String("password", s.password);
+    c.String("topicPrefix", s.topicPrefix);
+    std::string why;
+    if (s.host.empty())
+        why = "\"chat.host\" is empty";
+    else if (!ValidTopicPrefix(s.topicPrefix))
+        why =
+            "\"chat.topicPrefix\" must be topic levels joined by '/' (none empty, no '+', '#' or "
+            "control characters, not starting with '$')";
+    else if (!s.caFile.empty() && !s.tls)
+        why = "\"chat.caFile\" is set but \"chat.tls\" is off";
+    else if (s.password.size() > 0 && s.userName.empty())
+        why = "\"chat.password\" is set without \"chat.userName\"";
+    if (!why.empty()) {
+        c.Warn(why + "; the chat relay is off");
+        return;
+    }
+    s.enabled = true;
+    out = std::move(s);
+}
+
 bool AllOf(const std::string& text, std::size_t length, bool (*ok)(char)) {
     return text.size() == length && std::all_of(text.begin(), text.end(), ok);
 }
@@ -242,6 +281,7 @@ Result<AppSettings> AppSettings::Parse(std::string_view text, std::string_view s
         b.String("host", s.broker.host);
         b.Int("port", s.broker.port, 1, 65535);
     }
+    if (const json* chat = r.Object("chat")) ReadChat(*chat, sourceName, s.chat);
     if (const json* identity = r.Object("identity")) {
         Reader i(*identity, "identity.", sourceName);
         i.String("issuer", s.identity.issuer);

@@ -33,6 +33,19 @@ struct BrokerSettings {
     int port = 1883;
 };
 
+// The chat relay's broker. Off unless the settings file has a valid "chat" block.
+struct ChatSettings {
+    bool enabled = false;
+    std::string host;
+    int port = 1883;
+    bool tls = false;    // TLS always checks the certificate and the host name
+    std::string caFile;  // empty: the system's trust store
+    std::string userName;
+    std::string password;  // never logged
+    // The first topic levels of every channel: the region and the application, e.g. "asia/qirova".
+    std::string topicPrefix;
+};
+
 struct IdentitySettings {
     std::string issuer;
     std::string clientId;
@@ -69,6 +82,7 @@ struct AppSettings {
     double requestTimeoutSeconds = 20;
     ContactSettings contacts;
     BrokerSettings broker;
+    ChatSettings chat;
     IdentitySettings identity;
     DevServerSettings devserver;
 

@@ -103,6 +103,7 @@ TEST_F(AppSettingsTest, EmptyObjectKeepsDefaultsWithOneLinePerMissingKey) {
                           "requestTimeoutSeconds",
                           "contacts",
                           "broker",
+                          "chat",
                           "identity",
                           "devserver",
                           "maxFrameRate"};
