@@ -60,29 +60,6 @@ void LogBroadcast(const char* prefix, const std::string& packet) {
     Log::Debug(prefix + platform::MaskSecrets(packet));
 }
 
-// The records of the two social broadcasts, as this screen reads them.
-struct MessageDisplayData {
-    std::string playerId;
-    std::string message;
-    template <class V>
-    void Fields(V& v) {
-        v("playerId", playerId);
-        v("message", message);
-    }
-};
-
-struct SendEmoji {
-    std::string senderId;
-    std::string receiverId;
-    std::int32_t emojiId = 0;
-    template <class V>
-    void Fields(V& v) {
-        v("senderId", senderId);
-        v("receiverId", receiverId);
-        v("emojiId", emojiId);
-    }
-};
-
 // Rides on a flying emoji: tells the screen when the emoji has ended itself.
 class EmojiLife : public eng::Component {
 public:

@@ -1,7 +1,8 @@
 #pragma once
 // The records of the in-match broadcasts: seating ("playerInfoList"), the start countdown, the
-// turn timer, rolls, moves, kills, and the missed-turn count. Read by field name; a missing key
-// keeps the default.
+// turn timer, rolls, moves, kills, the missed-turn count, quick messages and emoji. Read by field
+// name; a missing key keeps the default.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,32 @@ struct skipstepsresp {
     template <class V>
     void Fields(V& v) {
         v("turnCount", turnCount);
+    }
+};
+
+// The broadcast "displayMessage": a quick message of a player.
+struct MessageDisplayData {
+    std::string playerId;  // the sender
+    std::string message;
+
+    template <class V>
+    void Fields(V& v) {
+        v("playerId", playerId);
+        v("message", message);
+    }
+};
+
+// The broadcast "sendEmoji": an emoji thrown from one seat's player to another's.
+struct SendEmoji {
+    std::string senderId;
+    std::string receiverId;
+    std::int32_t emojiId = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("senderId", senderId);
+        v("receiverId", receiverId);
+        v("emojiId", emojiId);
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Records of the quick messages, the emoji and the player details popup of the online match,
+// Records of the quick-message list and the player details popup of the online match,
 // read from JSON by field name.
 #include <cstdint>
 #include <string>
@@ -24,32 +24,6 @@ struct MessageListResult {
     template <class V>
     void Fields(V& v) {
         v("messageList", messageList);
-    }
-};
-
-// The broadcast "displayMessage": a quick message of a player.
-struct MessageDisplayData {
-    std::string playerId;  // the sender
-    std::string message;
-
-    template <class V>
-    void Fields(V& v) {
-        v("playerId", playerId);
-        v("message", message);
-    }
-};
-
-// The broadcast "sendEmoji": an emoji thrown from one seat's player to another's.
-struct SendEmoji {
-    std::string senderId;
-    std::string receiverId;
-    std::int32_t emojiId = 0;
-
-    template <class V>
-    void Fields(V& v) {
-        v("senderId", senderId);
-        v("receiverId", receiverId);
-        v("emojiId", emojiId);
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "AppProcess.h"
 #include "DevServer.h"
+#include "DriveSteps.h"
 #include "E2eApp.h"
 #include "OnlinePlay.h"
 #include "Players.h"
@@ -44,31 +45,7 @@ constexpr const char* kFriendPhone = "9876520002";
 
 std::string FriendDrive(const std::string& code, const std::filesystem::path& endDump) {
     std::ostringstream d;
-    d << "wait-for Continue 30\n"
-      << "wait 2\n"
-      << "tap PhoneNumber\n"
-      << "type " << kFriendPhone << "\n"
-      << "tap Continue\n"
-      << "wait-for \"Tell us about you\" 30\n"
-      << "tap Name\n"
-      << "type " << kFriendName << "\n"
-      << "tap Email\n"
-      << "type " << kFriendPhone << "@example.com\n"
-      << "tap Register\n"
-      << "wait-for InputOTP 30\n"
-      << "tap InputOTP\n"
-      << "type " << kOtp << "\n"
-      << "tap Verify\n"
-      << "wait-for PromoImageItem/Close 30\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "wait-for Ok 30\n"
-      << "tap Ok\n"
-      << "wait 1\n"
-      << "tap PrivateRoom/Face\n"
+    d << SignUpToHomeSteps(kFriendName, kFriendPhone, kOtp) << "tap PrivateRoom/Face\n"
       << "wait-for \"Up to 8 digits\" 30  # the rooms can be reached\n";
     for (char digit : code) d << "tap Keypad/" << digit << "\n";
     d << "tap JoinCard/Join\n"

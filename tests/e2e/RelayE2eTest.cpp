@@ -20,6 +20,7 @@
 #include "Broker.h"
 #include "DelayProxy.h"
 #include "DevServer.h"
+#include "DriveSteps.h"
 #include "platform/log/DebugLog.h"
 
 using namespace qirova;
@@ -49,47 +50,11 @@ struct Player {
 
 std::string DriveFor(const Player& p) {
     std::ostringstream d;
-    d << "wait-for Continue 30\n"
-      << "wait 2\n"
-      << "tap PhoneNumber\n"
-      << "type " << p.phone << "\n"
-      << "tap Continue\n"
-      << "wait-for \"Tell us about you\" 30\n"
-      << "tap Name\n"
-      << "type " << p.name << "\n"
-      << "tap Email\n"
-      << "type " << p.phone << "@example.com\n"
-      << "tap Register\n"
-      << "wait-for InputOTP 30\n"
-      << "tap InputOTP\n"
-      << "type " << kOtp << "\n"
-      << "tap Verify\n"
-      << "wait-for PromoImageItem/Close 30\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "wait-for Ok 30\n"
-      << "tap Ok\n"
-      << "wait 1\n"
-      << "tap TwoPlayers/Face\n"
-      << "wait-for Play 30\n"
-      << "wait 1\n"
-      << "tap Play\n"
-      << "wait-for " << p.colour << " 30\n"
-      << "tap " << p.colour << "\n"
-      << "wait-for gamePlayScreen " << kGatherSeconds << "\n"
+    d << SignUpToHomeSteps(p.name, p.phone, kOtp) << FirstTwoSeatTableSteps(p.colour, kGatherSeconds)
       << "wait-for WinnerScreen 360\n"
       << "wait 1\n"
       << "quit\n";
     return d.str();
-}
-
-std::string Tail(const std::string& text, size_t lines = 40) {
-    size_t at = text.size();
-    for (size_t n = 0; n <= lines && at > 0; ++n) at = text.rfind('\n', at - 1);
-    return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
 }
 
 long long WallMs() {

@@ -10,6 +10,7 @@
 
 #include "AppProcess.h"
 #include "DevServer.h"
+#include "DriveSteps.h"
 #include "E2eApp.h"
 #include "OnlinePlay.h"
 #include "Players.h"
@@ -42,48 +43,12 @@ constexpr const char* kOtherPhone = "9876500202";
 // bubble and the emoji that the first player sends.
 std::string ViewerDrive() {
     std::ostringstream d;
-    d << "wait-for Continue 30\n"
-      << "wait 2\n"
-      << "tap PhoneNumber\n"
-      << "type " << kOtherPhone << "\n"
-      << "tap Continue\n"
-      << "wait-for \"Tell us about you\" 30\n"
-      << "tap Name\n"
-      << "type Ravi Kumar\n"
-      << "tap Email\n"
-      << "type ravi@example.com\n"
-      << "tap Register\n"
-      << "wait-for InputOTP 30\n"
-      << "tap InputOTP\n"
-      << "type " << kOtp << "\n"
-      << "tap Verify\n"
-      << "wait-for PromoImageItem/Close 30\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "wait-for Ok 30\n"
-      << "tap Ok\n"
-      << "wait 1\n"
-      << "tap TwoPlayers/Face\n"
-      << "wait-for Play 30\n"
-      << "wait 1\n"
-      << "tap Play\n"
-      << "wait-for ColorRed 30\n"
-      << "tap ColorRed\n"
-      << "wait-for gamePlayScreen " << kMeetSeconds << "\n"
-      << "wait-for ChatBubble 120\n"
+    d << SignUpToHomeSteps("Ravi Kumar", kOtherPhone, kOtp, "ravi@example.com")
+      << FirstTwoSeatTableSteps("ColorRed", kMeetSeconds) << "wait-for ChatBubble 120\n"
       << "expect \"Good luck!\"\n"
       << "wait-for FlyingEmoji 60\n"
       << "quit\n";
     return d.str();
-}
-
-std::string Tail(const std::string& text, size_t lines = 40) {
-    size_t at = text.size();
-    for (size_t n = 0; n <= lines && at > 0; ++n) at = text.rfind('\n', at - 1);
-    return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "AppProcess.h"
 #include "DevServer.h"
+#include "DriveSteps.h"
 #include "platform/json/JsonReader.h"
 #include "platform/log/DebugLog.h"
 
@@ -40,37 +41,7 @@ struct Player {
 
 std::string DriveFor(const Player& p, const std::filesystem::path& endDump) {
     std::ostringstream d;
-    d << "wait-for Continue 30\n"
-      << "wait 2\n"
-      << "tap PhoneNumber\n"
-      << "type " << p.phone << "\n"
-      << "tap Continue\n"
-      << "wait-for \"Tell us about you\" 30\n"
-      << "tap Name\n"
-      << "type " << p.name << "\n"
-      << "tap Email\n"
-      << "type " << p.phone << "@example.com\n"
-      << "tap Register\n"
-      << "wait-for InputOTP 30\n"
-      << "tap InputOTP\n"
-      << "type " << kOtp << "\n"
-      << "tap Verify\n"
-      << "wait-for PromoImageItem/Close 30\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "tap PromoImageItem/Close\n"
-      << "wait 2\n"
-      << "wait-for Ok 30\n"
-      << "tap Ok\n"
-      << "wait 1\n"
-      << "tap TwoPlayers/Face\n"
-      << "wait-for Play 30\n"
-      << "wait 1\n"
-      << "tap Play  # the first row: both sit at the same table\n"
-      << "wait-for " << p.colour << " 30\n"
-      << "tap " << p.colour << "\n"
-      << "wait-for gamePlayScreen " << kGatherSeconds << "\n"
+    d << SignUpToHomeSteps(p.name, p.phone, kOtp) << FirstTwoSeatTableSteps(p.colour, kGatherSeconds)
       << "wait-for WinnerScreen 240\n"
       << "wait 1\n"
       << "dump " << endDump.string() << "\n"
@@ -83,12 +54,6 @@ std::string Read(const std::filesystem::path& file) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string Tail(const std::string& text, size_t lines = 40) {
-    size_t at = text.size();
-    for (size_t n = 0; n <= lines && at > 0; ++n) at = text.rfind('\n', at - 1);
-    return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
 }
 
 // The last element of every packet the match screen logged after `prefix`, in order.
