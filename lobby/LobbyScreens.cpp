@@ -11,6 +11,7 @@
 #include "lobby/HomeScreen.h"
 #include "lobby/JoinRoom.h"
 #include "lobby/LobbyArt.h"
+#include "lobby/LobbyBuilders.h"
 #include "lobby/PlayOnlineScreens.h"
 #include "lobby/PrivateRoomScreens.h"
 #include "lobby/SearchScreens.h"
@@ -34,6 +35,8 @@ using build::AddImage;
 using build::AddLabel;
 using build::AtTop;
 using build::CentredAt;
+using lobby_build::AddGlyph;
+using lobby_build::MakeTappable;
 
 using eng::Color;
 using eng::Image;
@@ -54,23 +57,6 @@ constexpr float kOnlinePillTop = 800, kOnlinePillHeight = 48;
 constexpr float kLinksTop = 864;
 constexpr int kLinkColumns = 4;
 constexpr float kLinkCellHeight = 112, kLinksPadding = 12;
-
-Image* AddGlyph(Node& parent, Glyph glyph, Vec2 centre, float size, Color tint) {
-    Node* n = parent.AddChild("Glyph");
-    n->SetSize({size, size}).SetPosition(centre);
-    auto* img = AddImage(*n, lobby_art::GlyphSprite(glyph), tint);
-    img->preserveAspect = true;
-    return img;
-}
-
-// A themed button covering the whole of `node`, tapped through a transparent hit area.
-eng::Button* MakeTappable(Node& node, std::function<void()> action) {
-    if (!node.GetComponent<Image>()) AddImage(node, nullptr, Color::Clear(), false, true);
-    auto* button = node.AddComponent<widgets::ThemedButton>();
-    button->dimWhenDisabled = true;
-    button->AddListener(std::move(action));
-    return button;
-}
 
 // A drop shadow under a tile of the given radius.
 void AddShadow(Node& tile, float radius) {

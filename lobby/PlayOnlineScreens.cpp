@@ -10,6 +10,7 @@
 #include "engine/Toggle.h"
 #include "lobby/ColorSelector.h"
 #include "lobby/LobbyArt.h"
+#include "lobby/LobbyBuilders.h"
 #include "lobby/PlayOnline.h"
 #include "lobby/PlayOnlineArt.h"
 #include "lobby/PlayOnlineInsufficientBalancePopup.h"
@@ -159,28 +160,12 @@ void BuildPawnFilter(Node& screen, PlayOnline& listing) {
 // ---- the list with its own loader ----
 
 void BuildTableList(Node& screen, PlayOnline& listing) {
-    Node* area = screen.AddChild("Tables");
-    area->SetAnchors({0, 0}, {1, 1});
-    area->SetSize({-2 * theme::kMargin, -(kListTop + theme::kSafeBottom)});
-    area->SetPosition({0, (theme::kSafeBottom - kListTop) / 2});
-    widgets::ScrollParts list = widgets::MakeScrollList(*area, "No tables for this choice yet");
-    if (auto* column = list.content->GetComponent<eng::VerticalLayoutGroup>()) {
-        column->spacing = kRowSpacing;
-        column->padding.bottom = kRowSpacing;
-    }
-    listing.Parent = list.content;
-    listing.emptyText = list.emptyText;
+    lobby_build::RowListParts rows = lobby_build::BuildRowList(
+        screen, "Tables", kListTop, kRowSpacing, "No tables for this choice yet", "Finding tables...");
+    listing.Parent = rows.content;
+    listing.emptyText = rows.emptyText;
     listing.rowTemplate = [](Node& parent) { return BuildTableRow(parent); };
-
-    Node* loader = AtTop(*area, "ListLoader", 0, 120, {kContentWidth, 200});
-    Node* spinner = AtTop(*loader, "Spinner", 0, 0, {96, 96});
-    AddImage(*spinner, art::SpinnerDots(), Color::White());
-    spinner->AddComponent<widgets::Spin>();
-    Node* text = AtTop(*loader, "Message", 0, 120, {kContentWidth, 40});
-    AddLabel(*text, "Finding tables...", theme::kBody, theme::kTextOnDarkSecondary, false,
-             TextAnchor::MiddleCenter);
-    loader->SetActive(false);
-    listing.loader = loader;
+    listing.loader = rows.loader;
 }
 
 // ---- the insufficient-balance popup ----

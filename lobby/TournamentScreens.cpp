@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "lobby/LobbyArt.h"
+#include "lobby/LobbyBuilders.h"
 #include "lobby/PrizeDistribution.h"
 #include "lobby/TmntListItem.h"
 #include "lobby/TopPlayerInfo.h"
@@ -32,6 +33,8 @@ using build::AddLabel;
 using build::AtLeft;
 using build::AtTop;
 using build::Centred;
+using lobby_build::AddGlyph;
+using lobby_build::MakeTappable;
 
 using eng::Color;
 using eng::Image;
@@ -46,22 +49,6 @@ constexpr float kCardTop = 136, kCardHeight = 136;
 constexpr float kTabsTop = 296, kTabsHeight = 80;
 constexpr float kListTop = kTabsTop + kTabsHeight + 24;
 constexpr float kRowHeight = 200, kRowSpacing = 16;
-
-Image* AddGlyph(Node& parent, Glyph glyph, Vec2 centre, float size, Color tint) {
-    Node* n = parent.AddChild("Glyph");
-    n->SetSize({size, size}).SetPosition(centre);
-    auto* img = AddImage(*n, lobby_art::GlyphSprite(glyph), tint);
-    img->preserveAspect = true;
-    return img;
-}
-
-eng::Button* MakeTappable(Node& node, std::function<void()> action) {
-    if (!node.GetComponent<Image>()) AddImage(node, nullptr, Color::Clear(), false, true);
-    auto* button = node.AddComponent<widgets::ThemedButton>();
-    button->dimWhenDisabled = true;
-    button->AddListener(std::move(action));
-    return button;
-}
 
 // ---- a row ----
 
@@ -231,27 +218,12 @@ void BuildTabs(Node& screen, TournamentList& list) {
 // ---- the rows with their loader ----
 
 void BuildRows(Node& screen, TournamentList& list) {
-    Node* area = screen.AddChild("Tournaments");
-    area->SetAnchors({0, 0}, {1, 1});
-    area->SetSize({-2 * theme::kMargin, -(kListTop + theme::kSafeBottom)});
-    area->SetPosition({0, (theme::kSafeBottom - kListTop) / 2});
-    widgets::ScrollParts scroll = widgets::MakeScrollList(*area, "No tournaments right now");
-    if (auto* column = scroll.content->GetComponent<eng::VerticalLayoutGroup>()) {
-        column->spacing = kRowSpacing;
-        column->padding.bottom = kRowSpacing;
-    }
-    list.SelectedGameParent = scroll.content;
-    list.emptyText = scroll.emptyText;
+    lobby_build::RowListParts rows = lobby_build::BuildRowList(
+        screen, "Tournaments", kListTop, kRowSpacing, "No tournaments right now", "Finding tournaments...");
+    list.SelectedGameParent = rows.content;
+    list.emptyText = rows.emptyText;
     list.rowTemplate = [](Node& parent) { return BuildRow(parent); };
-
-    Node* loader = AtTop(*area, "ListLoader", 0, 120, {kContentWidth, 200});
-    Node* spinner = AtTop(*loader, "Spinner", 0, 0, {96, 96});
-    AddImage(*spinner, art::SpinnerDots(), Color::White());
-    spinner->AddComponent<widgets::Spin>();
-    Node* text = AtTop(*loader, "Message", 0, 120, {kContentWidth, 40});
-    AddLabel(*text, "Finding tournaments...", theme::kBody, theme::kTextOnDarkSecondary, false);
-    loader->SetActive(false);
-    list.loader = loader;
+    list.loader = rows.loader;
 }
 
 // ---- the notice of a tournament about to start ----
