@@ -106,8 +106,8 @@ double FrameRate(const platform::AppSettings& settings, const platform::sdl::Sdl
 
 // The rest of a frame's time is spent waiting on the game connection, so a packet is handled
 // when it arrives. While the chat relay has a socket the wait also ends when that socket is
-// readable, so a relayed roll is not held back behind the server's broadcast; without a game
-// connection it is a wait on the chat socket alone, or a plain sleep.
+// readable, with no wake-ups while nothing arrives; without a game connection it is a wait on the
+// chat socket alone, or a short sleep.
 void WaitForNetwork(double seconds, const platform::ChatService* chat) {
     const double start = Now();
     const int chatFd = chat ? chat->WaitDescriptor() : -1;
