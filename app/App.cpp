@@ -104,40 +104,20 @@ double FrameRate(const platform::AppSettings& settings, const platform::sdl::Sdl
     return display > 0 ? display : 60;
 }
 
-// True when the chat socket has something to read now.
-bool ChatReadable(int fd) {
-    if (fd < 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
-}
-
 // The rest of a frame's time is spent waiting on the game connection, so a packet is handled
-// when it arrives; without a connection it is a plain sleep. While the chat relay has a socket
-// the wait also ends when a relayed message arrives: the game connection is waited on in short
-// slices with the chat socket looked at between them (the game connection keeps its socket to
-// itself), so a relayed roll is not held back behind the server's broadcast.
+// when it arrives. While the chat relay has a socket the wait also ends when that socket is
+// readable, with no wake-ups while nothing arrives; without a game connection it is a wait on the
+// chat socket alone, or a short sleep.
 void WaitForNetwork(double seconds, const platform::ChatService* chat) {
     const double start = Now();
     const int chatFd = chat ? chat->WaitDescriptor() : -1;
-    if (chatFd < 0) {
-        // a handler may replace the connection; the old one lives until the session's next poll
-        if (net::Connection* connection = Game::Lobby::socketManager.get()) connection->Poll(seconds);
-    } else {
-        constexpr double kSlice = 0.001;
-        while (!ChatReadable(chatFd)) {
-            const double left = seconds - (Now() - start);
-            if (left <= 0) break;
-            const double slice = std::min(left, kSlice);
-            const double before = Now();
-            if (net::Connection* connection = Game::Lobby::socketManager.get()) {
-                connection->Poll(slice);
-                // it came back before its time: something arrived and was handled
-                if (Now() - before < slice * 0.9) break;
-            } else {
-                pollfd p{chatFd, POLLIN, 0};
-                ::poll(&p, 1, std::max(1, int(slice * 1000)));
-            }
-        }
+    // a handler may replace the connection; the old one lives until the session's next poll
+    if (net::Connection* connection = Game::Lobby::socketManager.get()) {
+        connection->WakeOnReadable(chatFd);
+        connection->Poll(seconds);
+    } else if (chatFd >= 0) {
+        pollfd p{chatFd, POLLIN, 0};
+        ::poll(&p, 1, std::max(1, int(seconds * 1000)));
     }
     // never spin on a connection that comes back at once with nothing done
     const double spent = Now() - start;

@@ -27,6 +27,7 @@ public:
     void Open() override;
     void Close() override;
     void Poll(double maxWaitSeconds = 0) override;
+    void WakeOnReadable(int fd) override { factory_->WakeOnReadable(fd); }
     bool IsOpen() const override { return state_ == State::Open; }
     const std::string& Url() const override { return urlText_; }
 

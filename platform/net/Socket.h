@@ -112,6 +112,10 @@ public:
     // Runs due network completions and timers on the calling thread. With maxWaitSeconds > 0 it
     // first waits up to that long for something to happen.
     virtual void Poll(double maxWaitSeconds = 0) = 0;
+    // Poll()'s wait also ends as soon as `fd` is readable (another socket the caller services
+    // itself); -1 for none. The descriptor stays the caller's: it is looked at only during Poll(),
+    // never closed, and one closed or reused in between is harmless.
+    virtual void WakeOnReadable(int fd) { (void)fd; }
 
     // The Engine.IO session is established (namespaces may still be joining).
     virtual bool IsOpen() const = 0;

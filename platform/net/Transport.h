@@ -34,6 +34,8 @@ public:
     virtual std::unique_ptr<Transport> Connect(const Url& url, TransportEvents events) = 0;
     // Runs ready completions; with maxWaitSeconds > 0 first waits up to that long for one.
     virtual void Poll(double maxWaitSeconds) = 0;
+    // See Connection::WakeOnReadable.
+    virtual void WakeOnReadable(int fd) { (void)fd; }
 };
 
 std::unique_ptr<TransportFactory> MakeWebSocketFactory(const Options& options);

@@ -1,4 +1,5 @@
 // The only file that sees Boost.Beast: WebSocket over TCP or TLS, serviced by polling.
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,6 +17,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -397,6 +399,7 @@ public:
           useSystemTrust_(options.useSystemTrustStore),
           extraCaFile_(options.extraCaFile),
           log_(options.log) {}
+    ~WebSocketFactory() override { UnwatchWake(); }
 
     std::unique_ptr<Transport> Connect(const Url& url, TransportEvents events) override {
         std::shared_ptr<SessionBase> session;
@@ -417,10 +420,16 @@ public:
     void Poll(double maxWaitSeconds) override {
         PollResolves();
         io_.restart();
-        if (maxWaitSeconds > 0) Wait(std::chrono::duration<double>(maxWaitSeconds));
-        io_.poll();
+        if (maxWaitSeconds > 0) {
+            WatchWake();
+            Wait(std::chrono::duration<double>(maxWaitSeconds));
+            UnwatchWake();
+        }
+        io_.poll();  // also runs the wake's handler, cancelled or not
         PollResolves();
     }
+
+    void WakeOnReadable(int fd) override { wakeFd_ = fd; }
 
 private:
     // Made on first use: setting up OpenSSL costs tens of milliseconds a plain ws:// never needs.
@@ -458,6 +467,23 @@ private:
         }
     }
 
+    // The descriptor is registered for one wait at a time and released (never closed) after it, so
+    // nothing is held between polls: one closed, replaced or with its number reused in between is
+    // never looked at stale, and a fresh registration reports data already waiting.
+    void WatchWake() {
+        // A closed one is skipped before asio sees it: a failed registration keeps its state
+        // until the io_context goes.
+        if (wakeFd_ < 0 || ::fcntl(wakeFd_, F_GETFD) < 0) return;
+        error_code ec;
+        wake_.assign(wakeFd_, ec);
+        if (ec) return;  // a plain wait
+        wake_.async_wait(asio::posix::descriptor_base::wait_read, [](error_code) {});
+    }
+
+    void UnwatchWake() {
+        if (wake_.is_open()) wake_.release();
+    }
+
     bool PollResolves() {
         // Collected first: finishing one may run client code that connects again.
         std::vector<std::shared_ptr<SessionBase>> ready;
@@ -482,6 +508,8 @@ private:
     std::function<void(const std::string&)> log_;
     std::vector<std::weak_ptr<SessionBase>> resolving_;
     asio::io_context io_{1};
+    int wakeFd_ = -1;
+    asio::posix::stream_descriptor wake_{io_};  // open only during a wait
 };
 
 }  // namespace
