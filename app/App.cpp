@@ -106,9 +106,10 @@ double FrameRate(const platform::AppSettings& settings, const platform::sdl::Sdl
 
 // The rest of a frame's time is spent waiting on the game connection, so a packet is handled
 // when it arrives. While the chat relay has a socket the wait also ends when that socket is
-// readable, with no wake-ups while nothing arrives; without a game connection it is a wait on the
-// chat socket alone, or a short sleep.
-void WaitForNetwork(double seconds, const platform::ChatService* chat) {
+// readable, and the chat client is serviced then, as the game connection's packets are: a relayed
+// roll starts its die when it arrives, not at the next frame. Without a game connection it is a
+// wait on the chat socket alone, or a short sleep.
+void WaitForNetwork(double seconds, platform::ChatService* chat) {
     const double start = Now();
     const int chatFd = chat ? chat->WaitDescriptor() : -1;
     // a handler may replace the connection; the old one lives until the session's next poll
@@ -118,6 +119,10 @@ void WaitForNetwork(double seconds, const platform::ChatService* chat) {
     } else if (chatFd >= 0) {
         pollfd p{chatFd, POLLIN, 0};
         ::poll(&p, 1, std::max(1, int(seconds * 1000)));
+    }
+    if (chatFd >= 0) {
+        pollfd p{chatFd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) chat->Service();
     }
     // never spin on a connection that comes back at once with nothing done
     const double spent = Now() - start;

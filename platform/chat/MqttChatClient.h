@@ -34,7 +34,7 @@ public:
         // Pause before reaching a lost broker again, doubling from min to max.
         double reconnectDelayMinSeconds = 0.5;
         double reconnectDelayMaxSeconds = 5;
-        std::function<double()> now;  // seconds of a monotonic clock; the steady clock when empty
+        std::function<double()> now = {};  // seconds of a monotonic clock; the steady clock when empty
     };
 
     explicit MqttChatClient(Options options);
