@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the app and runs it. When the local game server exists it is started
 # on loopback with the local settings and stopped when the app exits. The MQTT
-# broker for push (Debian's mosquitto) is started the same way on the settings'
+# broker for push and the roll relay (Debian's mosquitto) is started the same way on the settings'
 # broker port, unless a broker already answers there.
 # Extra arguments go to the app, e.g. ./scripts/run.sh --server 0
 set -euo pipefail
