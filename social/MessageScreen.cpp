@@ -92,44 +92,17 @@ void MessageScreen::ResponseOfmessageList(const net::AckReply& reply) {
 }
 
 void MessageScreen::SendMessage(const std::string& message) {
-    if (sending) return;  // one at a time: a second tap while the first is out sends nothing
+    if (send.Sending()) return;  // one at a time: a second tap while the first is out sends nothing
     SocketGameManager* requests = GetSocketManager();
-    UIManager* ui = GetUIManager();
-    if (!requests || !ui) {
+    if (!requests) {
         Log::Error("Custom Error: \"sendMessage\" not sent: no request emitter");
         return;
     }
-    sending = true;
-    ui->OpenLoader(true, "");
     std::weak_ptr<MessageScreen*> weak = self;
-    AnswerWait wait;
-    wait.stop = [weak] {
-        auto alive = weak.lock();
-        if (!alive || !*alive) return;
-        (*alive)->sending = false;
-        if (UIManager* u = GetUIManager()) u->OpenLoader(false, "");
-    };
-    requests->sendMessage(Ludo::boardId, message,
-                          ui->AwaitAnswer(
-                              [weak](const net::AckReply& reply) {
-                                  if (auto alive = weak.lock(); alive && *alive)
-                                      (*alive)->ResponseOfsendMessage(reply);
-                              },
-                              std::move(wait)));
-}
-
-void MessageScreen::ResponseOfsendMessage(const net::AckReply& reply) {
-    sending = false;
-    if (UIManager* ui = GetUIManager()) ui->OpenLoader(false, "");
-    if (!reply.Answered()) return;
-    Log::Debug("sendMessage  : " + platform::MaskSecrets(reply.args));
-    auto response = EventResponse<nlohmann::json>::FromPacket(reply.args);
-    if (response && response->IsSuccess()) {
-        CloseButtonTap();
-        return;
-    }
-    if (MessagePanel* panel = GetMessagePanel())
-        panel->DisplayMessage(response ? response->message : std::string());
+    net::AckCallback ack = send.Begin("sendMessage", "sendMessage  : ", [weak] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->CloseButtonTap();
+    });
+    if (ack) requests->sendMessage(Ludo::boardId, message, std::move(ack));
 }
 
 void MessageScreen::CloseButtonTap() {

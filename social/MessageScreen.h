@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/MonoTemplate.h"
+#include "social/PanelSend.h"
 
 namespace eng {
 class Node;
@@ -48,10 +49,9 @@ public:
     void SendMessage(const std::string& message);
 
     void ResponseOfmessageList(const net::AckReply& reply);
-    void ResponseOfsendMessage(const net::AckReply& reply);
 
     std::vector<defaultMessageData*> Rows() const;
-    bool IsSending() const { return sending; }
+    bool IsSending() const { return send.Sending(); }
 
 protected:
     void OnDisable() override;
@@ -60,7 +60,7 @@ private:
     void ShowLoader(bool shown);
     void RefreshEmptyLine();
 
-    bool sending = false;
+    PanelSend send;
     bool loading = false;
     std::shared_ptr<MessageScreen*> self;
 };

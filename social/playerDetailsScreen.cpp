@@ -7,12 +7,9 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "platform/log/DebugLog.h"
-#include "platform/log/Masking.h"
-#include "protocol/EventResponse.h"
 #include "protocol/Ludo.h"
 #include "protocol/SocketGameManager.h"
 #include "shell/AssetOfGame.h"
-#include "shell/MessagePanel.h"
 #include "shell/MyExtension.h"
 #include "shell/TextLimits.h"
 #include "shell/UIManager.h"
@@ -117,44 +114,17 @@ void playerDetailsScreen::resetData() {
 }
 
 void playerDetailsScreen::SendButtonTap() {
-    if (sending) return;
+    if (send.Sending()) return;
     SocketGameManager* requests = GetSocketManager();
-    UIManager* ui = GetUIManager();
-    if (!requests || !ui) {
+    if (!requests) {
         Log::Error("Custom Error: \"sendEmoji\" not sent: no request emitter");
         return;
     }
-    sending = true;
-    ui->OpenLoader(true, "");
     std::weak_ptr<playerDetailsScreen*> weak = self;
-    AnswerWait wait;
-    wait.stop = [weak] {
-        auto alive = weak.lock();
-        if (!alive || !*alive) return;
-        (*alive)->sending = false;
-        if (UIManager* u = GetUIManager()) u->OpenLoader(false, "");
-    };
-    requests->sendEmoji(OwnPlayerId(), id, EmojiId, Ludo::boardId,
-                        ui->AwaitAnswer(
-                            [weak](const net::AckReply& reply) {
-                                if (auto alive = weak.lock(); alive && *alive)
-                                    (*alive)->ResponseOfsendEmoji(reply);
-                            },
-                            std::move(wait)));
-}
-
-void playerDetailsScreen::ResponseOfsendEmoji(const net::AckReply& reply) {
-    sending = false;
-    if (UIManager* ui = GetUIManager()) ui->OpenLoader(false, "");
-    if (!reply.Answered()) return;
-    Log::Debug("sendEmoji resp : " + platform::MaskSecrets(reply.args));
-    auto response = EventResponse<nlohmann::json>::FromPacket(reply.args);
-    if (response && response->IsSuccess()) {
-        CloseButtonTap();
-        return;
-    }
-    if (MessagePanel* panel = GetMessagePanel())
-        panel->DisplayMessage(response ? response->message : std::string());
+    net::AckCallback ack = send.Begin("sendEmoji", "sendEmoji resp : ", [weak] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->CloseButtonTap();
+    });
+    if (ack) requests->sendEmoji(OwnPlayerId(), id, EmojiId, Ludo::boardId, std::move(ack));
 }
 
 void playerDetailsScreen::CloseButtonTap() {

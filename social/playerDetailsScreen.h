@@ -8,6 +8,7 @@
 
 #include "engine/Texture.h"
 #include "shell/MonoTemplate.h"
+#include "social/PanelSend.h"
 #include "social/SocialRecords.h"
 
 namespace eng {
@@ -55,9 +56,8 @@ public:
     void SelectEmoji(EmojiAnimation& cell);
     void Reset();
     void resetData();
-    void ResponseOfsendEmoji(const net::AckReply& reply);
 
-    bool IsSending() const { return sending; }
+    bool IsSending() const { return send.Sending(); }
     // totalEarn as the popup shows it: the shortest decimal that reads back the same.
     static std::string EarningText(double amount);
 
@@ -65,7 +65,7 @@ protected:
     void OnDisable() override;
 
 private:
-    bool sending = false;
+    PanelSend send;
     std::shared_ptr<playerDetailsScreen*> self;
 };
 
