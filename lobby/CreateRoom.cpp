@@ -83,6 +83,16 @@ CreateRoom::~CreateRoom() {
 
 // ---- opening and closing ----
 
+CreateRoom* CreateRoom::Opening::Room() const {
+    auto alive = room.lock();
+    return alive && *alive && (*alive)->opening == asked ? *alive : nullptr;
+}
+
+bool CreateRoom::Opening::PlayerWaits() const {
+    CreateRoom* alive = Room();
+    return alive && alive->IsActiveAndEnabled();
+}
+
 void CreateRoom::EnableCreateRoomAndSetData(const std::string& boardId) {
     privateRoomBoardId = boardId;
     // opened again for another room: the last one's handlers and answers go first
@@ -155,36 +165,34 @@ void CreateRoom::SubscribePrivateRoom() {
         return;
     }
     ShowLoader(true);
-    std::weak_ptr<CreateRoom*> weak = self;
-    const std::uint64_t asked = opening;
+    const Opening asked = ThisOpening();
     AnswerWait wait;
     // no answer: the player gets a way out of a room that may not exist
-    wait.stop = [weak, asked] {
+    wait.stop = [asked] {
         ShowLoader(false);
-        auto alive = weak.lock();
-        if (!alive || !*alive || (*alive)->opening != asked) return;
-        CreateRoom& room = **alive;
+        CreateRoom* alive = asked.Room();
+        if (!alive) return;
+        CreateRoom& room = *alive;
         const bool shown = (room.BackButton && room.BackButton->GetNode().ActiveSelf()) ||
                            (room.CancelButton && room.CancelButton->GetNode().ActiveSelf());
         if (!shown) Show(room.BackButton, true);
     };
-    wait.playerWaits = [weak, asked] {
-        auto alive = weak.lock();
-        return alive && *alive && (*alive)->opening == asked && (*alive)->IsActiveAndEnabled();
-    };
-    requests->SubscribePrivateRoom(
-        privateRoomBoardId,
-        ui->AwaitAnswer(
-            [weak, asked](const net::AckReply& reply) {
-                auto alive = weak.lock();
-                if (!alive || !*alive || (*alive)->opening != asked) return;
-                if (!reply.Answered()) return;  // the wait has told the player
-                ShowLoader(false);
-                Log::Debug("SubscribePrivateRoom Response: " + platform::MaskSecrets(reply.args));
-                auto response = ReadAnswer(reply, "SubscribePrivateRoom");
-                if (response && !response->IsSuccess()) (*alive)->MessageThenHome(response->message);
-            },
-            std::move(wait)));
+    wait.playerWaits = [asked] { return asked.PlayerWaits(); };
+    requests->SubscribePrivateRoom(privateRoomBoardId, ui->AwaitAnswer(
+                                                           [asked](const net::AckReply& reply) {
+                                                               CreateRoom* alive = asked.Room();
+                                                               if (!alive) return;
+                                                               if (!reply.Answered())
+                                                                   return;  // the wait has told the player
+                                                               ShowLoader(false);
+                                                               Log::Debug("SubscribePrivateRoom Response: " +
+                                                                          platform::MaskSecrets(reply.args));
+                                                               auto response =
+                                                                   ReadAnswer(reply, "SubscribePrivateRoom");
+                                                               if (response && !response->IsSuccess())
+                                                                   alive->MessageThenHome(response->message);
+                                                           },
+                                                           std::move(wait)));
 }
 
 // ---- the room's details ----
@@ -273,13 +281,12 @@ void CreateRoom::StartGame() {
     startOut = true;
     RefreshStartButton();
     ShowLoader(true);
-    std::weak_ptr<CreateRoom*> weak = self;
-    const std::uint64_t asked = opening;
-    auto done = [weak, asked] {
-        auto alive = weak.lock();
-        if (!alive || !*alive || (*alive)->opening != asked) return false;
-        (*alive)->startOut = false;
-        (*alive)->RefreshStartButton();
+    const Opening asked = ThisOpening();
+    auto done = [asked] {
+        CreateRoom* alive = asked.Room();
+        if (!alive) return false;
+        alive->startOut = false;
+        alive->RefreshStartButton();
         return true;
     };
     AnswerWait wait;
@@ -287,13 +294,10 @@ void CreateRoom::StartGame() {
         ShowLoader(false);
         done();
     };
-    wait.playerWaits = [weak, asked] {
-        auto alive = weak.lock();
-        return alive && *alive && (*alive)->opening == asked && (*alive)->IsActiveAndEnabled();
-    };
+    wait.playerWaits = [asked] { return asked.PlayerWaits(); };
     requests->StartGame(privateRoomBoardId,
                         ui->AwaitAnswer(
-                            [weak, done](const net::AckReply& reply) {
+                            [done](const net::AckReply& reply) {
                                 if (!done()) return;  // the room has closed (the match began)
                                 if (!reply.Answered()) return;
                                 ShowLoader(false);
@@ -334,12 +338,11 @@ void CreateRoom::LeavePrivateRoomDone() {
     }
     leaveOut = true;
     ShowLoader(true);
-    std::weak_ptr<CreateRoom*> weak = self;
-    const std::uint64_t asked = opening;
-    auto done = [weak, asked] {
-        auto alive = weak.lock();
-        if (!alive || !*alive || (*alive)->opening != asked) return false;
-        (*alive)->leaveOut = false;
+    const Opening asked = ThisOpening();
+    auto done = [asked] {
+        CreateRoom* alive = asked.Room();
+        if (!alive) return false;
+        alive->leaveOut = false;
         return true;
     };
     AnswerWait wait;
@@ -347,12 +350,9 @@ void CreateRoom::LeavePrivateRoomDone() {
         ShowLoader(false);
         done();
     };
-    wait.playerWaits = [weak, asked] {
-        auto alive = weak.lock();
-        return alive && *alive && (*alive)->opening == asked && (*alive)->IsActiveAndEnabled();
-    };
+    wait.playerWaits = [asked] { return asked.PlayerWaits(); };
     requests->LeavePrivateRoom(privateRoomBoardId, ui->AwaitAnswer(
-                                                       [weak, done](const net::AckReply& reply) {
+                                                       [asked, done](const net::AckReply& reply) {
                                                            if (!done()) return;
                                                            if (!reply.Answered()) return;
                                                            ShowLoader(false);
@@ -362,7 +362,7 @@ void CreateRoom::LeavePrivateRoomDone() {
                                                                ReadAnswer(reply, "LeavePrivateRoom");
                                                            // refused: the room stays open, without a message
                                                            if (response && response->IsSuccess())
-                                                               (*weak.lock())->GoHome();
+                                                               asked.Room()->GoHome();
                                                        },
                                                        std::move(wait)));
 }
@@ -378,13 +378,11 @@ void CreateRoom::MoveToHome() {
     }
     movingHome = true;
     ShowLoader(true);
-    std::weak_ptr<CreateRoom*> weak = self;
-    const std::uint64_t asked = opening;
+    const Opening asked = ThisOpening();
     // the room is gone or was refused: home whatever the server says, or when it says nothing
-    auto home = [weak, asked] {
+    auto home = [asked] {
         ShowLoader(false);
-        auto alive = weak.lock();
-        if (alive && *alive && (*alive)->opening == asked) (*alive)->GoHome();
+        if (CreateRoom* alive = asked.Room()) alive->GoHome();
     };
     AnswerWait wait;
     wait.stop = home;
@@ -431,19 +429,18 @@ void CreateRoom::ReconnectPrivateCall() {
         Log::Error("Custom Error: \"ReconnectPrivateDashboard\" not sent: no request emitter");
         return;
     }
-    std::weak_ptr<CreateRoom*> weak = self;
-    const std::uint64_t asked = opening;
-    requests->ReconnectPrivateDashboard(privateRoomBoardId, [weak, asked](const net::AckReply& reply) {
+    const Opening asked = ThisOpening();
+    requests->ReconnectPrivateDashboard(privateRoomBoardId, [asked](const net::AckReply& reply) {
         if (!reply.Answered()) {
             Log::Debug(std::string("ReconnectPrivateDashboard: no answer (") + net::Describe(reply.failure) +
                        ")");
             return;
         }
         Log::Debug("ReconnectPrivateDashboard Response: " + platform::MaskSecrets(reply.args));
-        auto alive = weak.lock();
-        if (!alive || !*alive || (*alive)->opening != asked) return;
+        CreateRoom* alive = asked.Room();
+        if (!alive) return;
         auto response = ReadAnswer(reply, "ReconnectPrivateDashboard");
-        if (response && !response->IsSuccess()) (*alive)->MessageThenHome(response->message);
+        if (response && !response->IsSuccess()) alive->MessageThenHome(response->message);
     });
 }
 

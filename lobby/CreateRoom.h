@@ -87,6 +87,17 @@ private:
     // A message with "Ok" that takes the player home through MoveToHome.
     void MessageThenHome(const std::string& message);
 
+    // The opening a request was made in, for answers that may come after the screen closed or
+    // opened again.
+    struct Opening {
+        std::weak_ptr<CreateRoom*> room;
+        std::uint64_t asked = 0;
+        // The screen while it is still in that opening; null otherwise.
+        CreateRoom* Room() const;
+        bool PlayerWaits() const;
+    };
+    Opening ThisOpening() const { return {self, opening}; }
+
     std::string shownCode;
     int joinerCount = 0;
     bool startOut = false;
