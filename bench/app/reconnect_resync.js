@@ -16,7 +16,7 @@ const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
 
-const root = path.resolve(__dirname, '../..');
+const { root, sleep, freePort, waitForPort, localSettings, signUpSteps } = require('./benchlib');
 const [appArg, runsArg, cutsArg] = process.argv.slice(2);
 if (!appArg) {
   process.stderr.write('usage: node bench/app/reconnect_resync.js APP [runs] [cuts-per-run]\n');
@@ -29,36 +29,6 @@ const downSeconds = Number(process.env.DOWN_SECONDS || 3);
 const timerScale = Number(process.env.TIMER_SCALE || 2);
 
 const now = () => Number(process.hrtime.bigint()) / 1e6; // ms
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on('error', reject);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForPort(port, ms) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const ok = await new Promise((resolve) => {
-      const c = net.connect(port, '127.0.0.1');
-      c.on('connect', () => {
-        c.destroy();
-        resolve(true);
-      });
-      c.on('error', () => resolve(false));
-    });
-    if (ok) return true;
-    await sleep(100);
-  }
-  return false;
-}
-
 // The link between the app and the server: cut() resets every connection and stops listening,
 // accept() listens again on the same port.
 class Proxy {
@@ -114,24 +84,8 @@ class Proxy {
 }
 
 function settingsFor(dir, serverPort, proxyPort) {
-  const s = JSON.parse(fs.readFileSync(path.join(root, 'config/local.json'), 'utf8'));
-  const server = `http://127.0.0.1:${serverPort}`;
   // the socket goes through the proxy; pictures and remote configuration straight to the server
-  for (const k of Object.keys(s.origins)) s.origins[k] = `http://127.0.0.1:${proxyPort}`;
-  for (const k of Object.keys(s.assetOrigins)) s.assetOrigins[k] = server;
-  for (const k of Object.keys(s.remoteConfig))
-    s.remoteConfig[k] = `${server}/remote-config/${k === 'Developer' ? 'development' : k.toLowerCase()}`;
-  s.storeLink = `${server}/store/qirova`;
-  s.identity.issuer = `${server}/oidc`;
-  s.broker = { host: '127.0.0.1', port: 1 }; // no push broker
-  s.isLogAllEnabled = true;
-  Object.assign(s.devserver, {
-    port: serverPort,
-    fixedOtp: '1234',
-    seed: 7,
-    timerScale,
-    stateFile: path.join(dir, 'server-state.json'),
-  });
+  const s = localSettings(serverPort, { timerScale, stateFile: path.join(dir, 'server-state.json') }, proxyPort);
   const file = path.join(dir, 'settings.json');
   fs.writeFileSync(file, JSON.stringify(s, null, 2));
   return file;
@@ -143,27 +97,7 @@ function driveFile(dir, run) {
   fs.writeFileSync(
     file,
     [
-      'wait-for Continue 20',
-      'wait 2',
-      'tap PhoneNumber',
-      `type ${phone}`,
-      'tap Continue',
-      'wait-for "Tell us about you" 20',
-      'tap Name',
-      'type Asha Rao',
-      'tap Email',
-      'type asha@example.com',
-      'tap Register',
-      'wait-for InputOTP 20',
-      'tap InputOTP',
-      'type 1234',
-      'tap Verify',
-      'wait-for PromoImageItem/Close 20',
-      'wait 2',
-      'tap PromoImageItem/Close',
-      'wait 2',
-      'tap PromoImageItem/Close',
-      'wait 2',
+      ...signUpSteps(phone, 'Asha Rao', 'asha@example.com'),
       'tap Ok',
       'wait 1',
       'tap WithComputer/Face',

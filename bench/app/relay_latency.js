@@ -9,11 +9,10 @@
 //   TIMER_SCALE (default 2); KEEP=1 keeps the run folder.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 
-const root = path.resolve(__dirname, '../..');
+const { root, sleep, freePort, waitForPort, localSettings, signUpSteps } = require('./benchlib');
 const [appArg, rollsArg] = process.argv.slice(2);
 if (!appArg) {
   process.stderr.write('usage: node bench/app/relay_latency.js APP [rolls]\n');
@@ -22,57 +21,10 @@ if (!appArg) {
 const app = path.resolve(appArg);
 const rolls = Number(rollsArg || 40);
 const timerScale = Number(process.env.TIMER_SCALE || 2);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on('error', reject);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForPort(port, ms) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const ok = await new Promise((resolve) => {
-      const c = net.connect(port, '127.0.0.1');
-      c.on('connect', () => {
-        c.destroy();
-        resolve(true);
-      });
-      c.on('error', () => resolve(false));
-    });
-    if (ok) return true;
-    await sleep(100);
-  }
-  return false;
-}
-
 function settingsFor(dir, serverPort, brokerPort, token) {
-  const s = JSON.parse(fs.readFileSync(path.join(root, 'config/local.json'), 'utf8'));
-  const server = `http://127.0.0.1:${serverPort}`;
-  for (const k of Object.keys(s.origins)) s.origins[k] = server;
-  for (const k of Object.keys(s.assetOrigins)) s.assetOrigins[k] = server;
-  for (const k of Object.keys(s.remoteConfig))
-    s.remoteConfig[k] = `${server}/remote-config/${k === 'Developer' ? 'development' : k.toLowerCase()}`;
-  s.storeLink = `${server}/store/qirova`;
-  s.identity.issuer = `${server}/oidc`;
-  s.broker = { host: '127.0.0.1', port: 1 }; // no push broker
+  const s = localSettings(serverPort, { controlToken: token, timerScale, stateFile: path.join(dir, 'server-state.json') });
   if (brokerPort) s.chat = { host: '127.0.0.1', port: brokerPort, tls: false, topicPrefix: 'asia/qirova-bench' };
   else delete s.chat;
-  s.isLogAllEnabled = true;
-  Object.assign(s.devserver, {
-    port: serverPort,
-    controlToken: token,
-    fixedOtp: '1234',
-    seed: 7,
-    timerScale,
-    stateFile: path.join(dir, 'server-state.json'),
-  });
   const file = path.join(dir, `settings-${brokerPort ? 'relay' : 'server'}.json`);
   fs.writeFileSync(file, JSON.stringify(s, null, 2));
   return file;
@@ -83,11 +35,8 @@ function driveFile(dir, tag, phone, colour) {
   fs.writeFileSync(
     file,
     [
-      'wait-for Continue 20', 'wait 2', 'tap PhoneNumber', `type ${phone}`, 'tap Continue',
-      'wait-for "Tell us about you" 20', 'tap Name', `type Player ${tag}`, 'tap Email', `type ${tag}@example.com`,
-      'tap Register', 'wait-for InputOTP 20', 'tap InputOTP', 'type 1234', 'tap Verify',
-      'wait-for PromoImageItem/Close 20', 'wait 2', 'tap PromoImageItem/Close', 'wait 2', 'tap PromoImageItem/Close',
-      'wait 2', 'wait-for Ok 30', 'tap Ok', 'wait 1', 'tap TwoPlayers/Face', 'wait-for Play 30', 'wait 1', 'tap Play',
+      ...signUpSteps(phone, `Player ${tag}`, `${tag}@example.com`),
+      'wait-for Ok 30', 'tap Ok', 'wait 1', 'tap TwoPlayers/Face', 'wait-for Play 30', 'wait 1', 'tap Play',
       `wait-for ${colour} 30`, `tap ${colour}`, 'wait 900', 'quit', '',
     ].join('\n'),
   );
