@@ -56,20 +56,7 @@ WinnerScreen::~WinnerScreen() {
 }
 
 std::string WinnerScreen::AmountText(double amount) {
-    if (!std::isfinite(amount)) {
-        Log::Warning("WinnerScreen: an amount that is not a number; shown as 0");
-        return "0";
-    }
-    if (amount == 0) return "0";  // no "-0"
-    // the shortest fixed text that reads back to the same number; a longer one than a label
-    // takes (beyond 16 characters, 1e16 and up) in the shortest form, which may be scientific
-    char digits[16];
-    if (auto [end, ec] = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
-        ec == std::errc())
-        return std::string(digits, end);
-    char shortest[32];
-    auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, amount);
-    return ec == std::errc() ? std::string(shortest, end) : "0";
+    return UtilityManager::ShortestNumber(amount);
 }
 
 // ---- filling and opening ----

@@ -296,6 +296,23 @@ eng::Sequence UtilityManager::Scale(eng::Node* obj, eng::Vec3 fromScale, eng::Ve
 
 // ---- text and values ----
 
+std::string UtilityManager::ShortestNumber(double amount) {
+    if (!std::isfinite(amount)) {
+        Log::Warning("ShortestNumber: not a finite number; shown as 0");
+        return "0";
+    }
+    if (amount == 0) return "0";  // no "-0"
+    // the shortest fixed text that reads back to the same number; a longer one than a label
+    // takes (beyond 16 characters, 1e16 and up) in the shortest form, which may be scientific
+    char digits[16];
+    if (auto [end, ec] = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
+        ec == std::errc())
+        return std::string(digits, end);
+    char shortest[32];
+    auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, amount);
+    return ec == std::errc() ? std::string(shortest, end) : "0";
+}
+
 std::string UtilityManager::DecimalFormat(double myNumber) {
     if (!std::isfinite(myNumber)) {
         Log::Warning("DecimalFormat: not a finite number; shown as 0");

@@ -58,6 +58,9 @@ public:
     // ---- text and values ----
     // Two decimals; when they are "00" the whole part (cut toward zero) without decimals.
     static std::string DecimalFormat(double myNumber);
+    // The shortest plain decimal text that reads back to the same number (50, 12.5); "0" for
+    // anything that is not a finite number.
+    static std::string ShortestNumber(double value);
     std::string GetApplicationVersion() const;
     static std::string GetOSName() { return "android"; }
     std::string GetAppStoreLink() const;
