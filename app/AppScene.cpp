@@ -36,6 +36,7 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "wallet/DepositScreens.h"
 
 namespace qirova {
 
@@ -125,6 +126,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
+    BuildDepositScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
     homePanel->prefs = services.prefs;
     // the panel stands for the start scene: "loading" the main scene starts the session and the splash
@@ -201,6 +203,9 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("maintenancePanel", registry->maintenancePanel);
     slot("WaitForGameScreen", registry->WaitForGameScreen);
     slot("TournamentTimerScreen", registry->TournamentTimerScreen);
+    slot("storeScreen", registry->storeScreen);
+    slot("shopScreen", registry->shopScreen);
+    slot("inAppPurchasePanel", registry->inAppPurchasePanel);
     return out;
 }
 

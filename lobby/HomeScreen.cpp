@@ -343,8 +343,13 @@ void HomeScreen::OpenStoreScreen() {
     const PlayerDetails* user = SignedIn();
     if (user ? user->isWalletEnable : PlayerDetails{}.isWalletEnable)
         OpenScreen(ui->storeScreen, "deposit", true);
-    else
+    else if (const std::string why =
+                 ui->calls.inAppPurchaseUnavailable ? ui->calls.inAppPurchaseUnavailable() : "";
+             !why.empty()) {
+        if (MessagePanel* panel = GetMessagePanel()) panel->DisplayMessage(why);
+    } else {
         OpenScreen(ui->inAppPurchasePanel, "in-app purchase", true);
+    }
 }
 
 void HomeScreen::OpenClainScreen() {

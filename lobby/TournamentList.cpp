@@ -336,6 +336,12 @@ void TournamentList::OpenStoreScreen() {
     const bool wallet = user ? user->isWalletEnable : PlayerDetails{}.isWalletEnable;
     const void* slot =
         wallet ? static_cast<const void*>(ui->storeScreen) : static_cast<const void*>(ui->inAppPurchasePanel);
+    if (!wallet && ui->calls.inAppPurchaseUnavailable) {
+        if (const std::string why = ui->calls.inAppPurchaseUnavailable(); !why.empty()) {
+            if (MessagePanel* panel = GetMessagePanel()) panel->DisplayMessage(why);
+            return;
+        }
+    }
     if (!slot || !ui->FindSlotComponent(slot)) {
         Log::Debug(std::string("TournamentList: no ") + (wallet ? "deposit" : "in-app purchase") +
                    " screen yet; the list stays open");

@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth nodejs mosquitto libmosquitto-dev chromium
-  clang libclang-rt-dev
+  clang libclang-rt-dev libqrencode-dev
 )
 
 missing=()

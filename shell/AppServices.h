@@ -18,6 +18,7 @@ class GoogleAccountSignIn;
 class IdentityService;
 class PushService;
 class ChatService;
+class StorePurchase;
 }  // namespace platform
 
 namespace qirova {
@@ -34,8 +35,11 @@ struct AppServices {
     platform::HttpClient* http = nullptr;
     platform::GoogleAccountSignIn* google = nullptr;  // null: Google sign-in fails with its message
     platform::IdentityService* identity = nullptr;
-    platform::PushService* push = nullptr;  // null: no push
-    platform::ChatService* chat = nullptr;  // the in-match roll relay; null: off
+    platform::PushService* push = nullptr;     // null: no push
+    platform::ChatService* chat = nullptr;     // the in-match roll relay; null: off
+    platform::StorePurchase* store = nullptr;  // store purchases; null: no store (the desktop)
+    // Whether an installed app takes "upi:" addresses (phones); without, they are shown as a QR code.
+    bool upiApps = false;
 };
 
 }  // namespace qirova

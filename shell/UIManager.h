@@ -138,6 +138,10 @@ struct RegistryCalls {
     std::function<eng::Node*(eng::Node& parent)> makeFlyingEmoji;
     // GamePlayScreen.PhotonRollDiceEvent: a roll relayed by the chat channel
     std::function<void(const std::string& playerId, const std::string& diceKey)> photonRollDiceEvent;
+
+    // ---- the wallet ----
+    // InAppPurchasePanel: why chips cannot be bought through a store here; empty when they can
+    std::function<std::string()> inAppPurchaseUnavailable;
 };
 
 class UIManager : public eng::Component {

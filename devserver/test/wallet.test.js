@@ -48,6 +48,18 @@ test('deposit: plans, an order, the payment page credits the wallet and closes t
   assert.deepEqual(server.ctx.wallet.audit(), []);
 });
 
+test('deposit: the control interface makes the gateway refuse new orders until told otherwise', async () => {
+  const me = await signUp(server, '9200000003');
+  const order = () => call(me.socket, 'CashfreeCreateOrder', { ...ids(me.playerId), id: 'plan-100', amount: 100 });
+  assert.equal((await control(server, 'order-refusal', { message: '' })).status, 400);
+  assert.equal((await control(server, 'order-refusal', { message: 'Payments are paused' })).status, 200);
+  const refused = await order();
+  assert.deepEqual([refused.status, refused.message], ['fail', 'Payments are paused']);
+  assert.equal((await control(server, 'order-refusal', { message: null })).status, 200);
+  assert.equal((await order()).status, 'success');
+  assert.equal(server.ctx.wallet.balances(me.playerId).deposit, 50, 'no order credits anything by itself');
+});
+
 test('withdrawal: limits, fee, winnings only, approval states', async () => {
   const me = await signUp(server, '9200000002');
   await control(server, 'credit', { playerId: me.playerId, amount: 1000, kind: 'winnings' });

@@ -195,6 +195,11 @@ class Control {
         const r = ctx.payments.completeOrder(b.orderId, b.paid);
         return r.error ? { error: r.error } : { status: r.order.status };
       },
+      'POST order-refusal': (b) => {
+        if (b.message !== null && !(str(b.message, 200) && b.message.length > 0)) return { error: 'give message: a text, or null to accept orders again' };
+        ctx.payments.refusal = b.message;
+        return { refusal: ctx.payments.refusal };
+      },
       'POST credit': (b) => {
         if (!player(b)) return { error: 'unknown playerId', code: 404 };
         const kind = b.kind === 'winnings' ? 'winnings' : 'deposit';

@@ -14,6 +14,7 @@ const STORE_PURCHASE_MAX = 10000;
 class Payments {
   constructor(ctx) {
     this.ctx = ctx;
+    this.refusal = null; // set by the control interface: every new order is refused with it
   }
 
   get data() {
@@ -25,6 +26,7 @@ class Payments {
   }
 
   createOrder(user, planId, amount) {
+    if (this.refusal) return { error: this.refusal };
     const plan = this.plan(planId);
     if (!plan) return { error: 'Unknown deposit plan' };
     if (amount !== plan.amount) return { error: `The amount of this plan is ${plan.amount}` };
