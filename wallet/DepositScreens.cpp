@@ -80,13 +80,17 @@ Text* AddChips(Node& parent, float x, float size) {
     return AddLabel(*amount, "0", size, theme::kGoldLight, true, TextAnchor::MiddleLeft);
 }
 
-// A primary button whose label is a rupee sign and an amount.
-Text* AddPriceButton(Node& row, widgets::ButtonParts& out) {
+// A primary button whose label is a price, after a rupee sign when `rupee`.
+Text* AddPriceButton(Node& row, widgets::ButtonParts& out, bool rupee) {
     out = widgets::MakePrimaryButton(row, "", 208);
     out.node->SetName("Buy");
     out.node->SetAnchors({1, 0.5f}, {1, 0.5f});
     out.node->SetPosition({-theme::kMargin - 104, 0});
-    Node* price = Centred(*out.node, "Price", {0, 2}, {168, 48});
+    if (rupee) {
+        Node* sign = AtLeft(*out.node, "Rupee", 28, 2, {32, 48});
+        AddLabel(*sign, "\u20B9", 34, theme::kTextOnLight, true);
+    }
+    Node* price = Centred(*out.node, "Price", {rupee ? 16.0f : 0.0f, 2}, {rupee ? 136.0f : 168.0f, 48});
     return AddLabel(*price, "", 34, theme::kTextOnLight, true);
 }
 
@@ -111,7 +115,7 @@ storeItem* BuildPlanRow(Node& content) {
     AddLabel(*caption, "chips to play with", theme::kCaption, theme::kTextOnDarkSecondary, false,
              TextAnchor::MiddleLeft);
     widgets::ButtonParts buy;
-    Text* price = AddPriceButton(*row, buy);
+    Text* price = AddPriceButton(*row, buy, true);
     item->txtPrice = price;
     item->btnBuy = buy.button;
     buy.button->AddListener([item] { item->selectBuyButtonTap(); });
@@ -258,7 +262,7 @@ ShopScreen* BuildShop(Node& screenRoot) {
     widgets::MakeTitleBar(
         *node, "Payment", [page] { page->CloseWindow(); }, false, art::Icon::Close);
 
-    Node* card = widgets::MakeCard(*node, {kContentWidth, 560});
+    Node* card = widgets::MakeCard(*node, {kContentWidth, 640});
     card->SetName("Card");
     Node* badge = AtTop(*card, "Badge", 0, 48, {120, 120});
     AddImage(*badge, art::Circle(), theme::kGoldDark);
@@ -274,13 +278,13 @@ ShopScreen* BuildShop(Node& screenRoot) {
     widgets::ButtonParts again = widgets::MakePrimaryButton(*card, "Open payment page", 480);
     again.node->SetName("OpenAgain");
     again.node->SetAnchors({0.5f, 0}, {0.5f, 0});
-    again.node->SetPosition({0, 104 + 28});
+    again.node->SetPosition({0, 40 + 44 + 88 + 16});
     again.button->AddListener([page] { page->OpenInBrowser(); });
     page->btnOpenAgain = again.button;
     widgets::ButtonParts close = widgets::MakeSecondaryButton(*card, "Close", 480);
     close.node->SetName("Close");
     close.node->SetAnchors({0.5f, 0}, {0.5f, 0});
-    close.node->SetPosition({0, 28 + 16});
+    close.node->SetPosition({0, 40 + 44});
     close.button->AddListener([page] { page->CloseWindow(); });
     page->btnClose = close.button;
     return page;
@@ -299,7 +303,7 @@ InAppPurchaseObject* BuildProductRow(Node& content) {
     Node* caption = AtLeft(*row, "Caption", theme::kMargin + 64, -34, {260, 30});
     AddLabel(*caption, "chips", theme::kCaption, theme::kTextOnDarkSecondary, false, TextAnchor::MiddleLeft);
     widgets::ButtonParts buy;
-    item->txtPrice = AddPriceButton(*row, buy);
+    item->txtPrice = AddPriceButton(*row, buy, false);
     item->btnBuy = buy.button;
     buy.button->AddListener([item] { item->BuyTap(); });
     return item;
