@@ -4,6 +4,7 @@
 
 #include "app/AppScene.h"
 #include "app/ScreenGallery.h"
+#include "engine/Text.h"
 #include "platform/interfaces/StorePurchase.h"
 #include "platform/net/FakeConnection.h"
 #include "protocol/RequestRoute.h"
