@@ -312,6 +312,7 @@ TEST_F(HomeTest, SearchingWithoutASearchScreenStaysHomeOnTheNamedNamespace) {
 TEST_F(HomeTest, TheWalletSwitchHidesTheWalletLinksAndPicksTheStore) {
     eng::Node* deposit = Fill(Ui().storeScreen, "DepositStandIn");
     eng::Node* purchase = Fill(Ui().inAppPurchasePanel, "PurchaseStandIn");
+    Ui().calls.inAppPurchaseUnavailable = nullptr;  // the stand-ins take the wallet's place
     for (bool wallet : {true, false}) {
         SCOPED_TRACE(wallet ? "wallet user" : "no wallet");
         auto user = User();
@@ -464,7 +465,7 @@ TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {
     Ui().calls.openPlayOnline = nullptr;
     Ui().calls.openSettings = nullptr;
     Ui().playWithComputer = nullptr;
-    ASSERT_EQ(Ui().storeScreen, nullptr);
+    Ui().storeScreen = nullptr;  // as in a build without the deposit screen
     ASSERT_EQ(Ui().withdrawScreen, nullptr);
     OpenHome();
     Tap("HomeScreen/PlayOnline/TwoPlayers/Face");

@@ -436,6 +436,7 @@ TEST_F(TournamentListTest, TheHeaderShowsTheShortNameAndTheBalanceFollowsThePoll
 TEST_F(TournamentListTest, AddCashFollowsTheWalletSwitch) {
     eng::Node* store = Fill(Ui().storeScreen, "StoreStandIn");
     eng::Node* purchase = Fill(Ui().inAppPurchasePanel, "PurchaseStandIn");
+    Ui().calls.inAppPurchaseUnavailable = nullptr;  // the stand-ins take the wallet's place
     for (bool wallet : {true, false}) {
         auto user = User();
         user.isWalletEnable = wallet;

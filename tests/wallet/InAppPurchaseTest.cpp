@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/TournamentList.h"
 #include "platform/storage/PreferenceStore.h"
 #include "shell/AnswerWait.h"
 #include "tests/wallet/DepositFixture.h"
@@ -68,6 +69,18 @@ TEST_F(InAppPurchaseTest, WithoutAStoreTheDepositButtonSaysSoInsteadOfAnEmptyPan
     OpenPanel();
     EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(HomeShown());
+    EXPECT_EQ(PanelText(), InAppPurchasePanel::kNoStore);
+    Panel().GetNode().SetActive(false);
+
+    // the tournament list's add-cash alike: the list stays
+    qirova::TournamentList* list = Ui().tournamentList;
+    ASSERT_NE(list, nullptr);
+    Ui().HideHomeScreen();
+    qirova::MyExtension::Open(list);
+    app->Run(1.0 / 60);
+    list->OpenStoreScreen();
+    EXPECT_FALSE(PanelOpen());
+    EXPECT_TRUE(Shown(list));
     EXPECT_EQ(PanelText(), InAppPurchasePanel::kNoStore);
 }
 
