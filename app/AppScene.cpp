@@ -36,6 +36,8 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "standings/LeaderBoardScreens.h"
+#include "wallet/ReferAndEarnScreens.h"
 
 namespace qirova {
 
@@ -125,6 +127,8 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
+    BuildLeaderBoardScreens(*registry, *screenRoot);
+    BuildReferAndEarnScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
     homePanel->prefs = services.prefs;
     // the panel stands for the start scene: "loading" the main scene starts the session and the splash
@@ -201,6 +205,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("maintenancePanel", registry->maintenancePanel);
     slot("WaitForGameScreen", registry->WaitForGameScreen);
     slot("TournamentTimerScreen", registry->TournamentTimerScreen);
+    slot("leaderBoard", registry->leaderBoard);
+    slot("referAndEarn", registry->referAndEarn);
     return out;
 }
 

@@ -138,6 +138,8 @@ struct RegistryCalls {
     std::function<eng::Node*(eng::Node& parent)> makeFlyingEmoji;
     // GamePlayScreen.PhotonRollDiceEvent: a roll relayed by the chat channel
     std::function<void(const std::string& playerId, const std::string& diceKey)> photonRollDiceEvent;
+    // LeaderBoard on its referral months (the previous one when lastMonth); back returns to the referral list
+    std::function<void(bool lastMonth)> openReferralMonths;
 };
 
 class UIManager : public eng::Component {
