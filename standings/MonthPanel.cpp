@@ -180,9 +180,16 @@ void MonthPanel::OnAnswer(const std::string& playerId, const net::AckReply& repl
         Log::Debug(where + ": asked for another player; dropped");
         return;
     }
-    if (previousEventResponse.Same(playerId, reply.args)) return;  // rows and banner stay as shown
+    ResponseOfLeaderBoard(reply);
+}
+
+void MonthPanel::ResponseOfLeaderBoard(const std::string& packet) {
+    const std::string where = std::string("LeaderBoard refer ") + RecordType();
+    const std::string playerId = SignedInId();
+    rows.ShowLoader(false);
+    if (previousEventResponse.Same(playerId, packet)) return;  // rows and banner stay as shown
     rows.Destroy();
-    auto response = Answer::FromPacket(reply);
+    auto response = Answer::FromPacket(packet);
     if (!response || !response->IsSuccess()) {
         // only a success is remembered: the same refusal asked again redraws
         previousEventResponse.Clear();
@@ -195,7 +202,7 @@ void MonthPanel::OnAnswer(const std::string& playerId, const net::AckReply& repl
                 panel->DisplayMessage(eng::CutText(response->message, limits::kMessage));
         return;
     }
-    previousEventResponse.Keep(playerId, reply.args);
+    previousEventResponse.Keep(playerId, packet);
     const LeaderboardResultData& result = response->result;
     OnWinnerOfMonth(result.winnerOfMonth);
     rows.Fill(dataParent, wDataObj, result.list, "LeaderBoard refer");
@@ -249,6 +256,14 @@ void MonthPanel::ShowBanner(const std::string& address) {
     if (LoaderImg) LoaderImg->SetActive(false);
 }
 
+void MonthPanel::ShowBannerPicture(eng::SpriteRef picture) {
+    if (!BannerImg) return;
+    BannerImg->SetSprite(std::move(picture));
+    BannerImg->GetNode().SetActive(true);
+    OnBannerDownloaded();
+    if (LoaderImg) LoaderImg->SetActive(false);
+}
+
 void MonthPanel::GetIconFromServer(const std::string& url, const std::string& id) {
     if (downloading && downloadingId == id) return;  // already on its way
     if (!http) {
@@ -297,9 +312,7 @@ void MonthPanel::OnDownloaded(const std::string& id, const platform::HttpRespons
             UtilityManager::Instance->saveImage(file, png);
     }
     if (texture && BannerImg) {
-        BannerImg->SetSprite(eng::MakeSprite(texture, id));
-        BannerImg->GetNode().SetActive(true);
-        OnBannerDownloaded();
+        ShowBannerPicture(eng::MakeSprite(texture, id));
     } else {
         if (BannerImg) BannerImg->GetNode().SetActive(false);
         if (txtBanner) txtBanner->SetActive(true);

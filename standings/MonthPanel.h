@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Texture.h"
 #include "shell/MonoTemplate.h"
 #include "shell/UnchangedAnswer.h"
 #include "standings/LeaderboardRecords.h"
@@ -54,6 +55,10 @@ public:
     // Downloads the banner at `url` and caches it under the name `id`.
     void GetIconFromServer(const std::string& url, const std::string& id);
     bool DownloadPending() const { return downloading; }
+    // The month's answer; an answer identical to the last success leaves the panel untouched.
+    void ResponseOfLeaderBoard(const std::string& packet);
+    // Shows a downloaded banner picture.
+    void ShowBannerPicture(eng::SpriteRef picture);
     // The data folder's file for a cache name.
     static std::string CacheFile(const std::string& name);
 

@@ -128,12 +128,17 @@ void WinnerPanel::OnAnswer(const std::string& recordType, const std::string& pla
         Log::Debug("LeaderBoard win: asked for another player; dropped");
         return;
     }
-    auto response = Answer::FromPacket(reply);
+    ResponseOfLeaderBoard(recordType, reply);
+}
+
+void WinnerPanel::ResponseOfLeaderBoard(const std::string& recordType, const std::string& packet) {
+    auto response = Answer::FromPacket(packet);
     if (!response) {
         Log::Warning("LeaderBoard win: " + response.error() + "; the list stays as shown");
         return;
     }
     const bool shown = Showing(recordType);
+    if (shown) rows.ShowLoader(false);
     if (!response->IsSuccess()) {
         if (!shown) return;
         if (MessagePanel* panel = GetMessagePanel())

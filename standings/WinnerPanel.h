@@ -46,6 +46,8 @@ public:
     void ResetSelectedgameButtons(int GameSelect);
     void CallTableListApi();
     void callEvent(const std::string& recordType);
+    // The answer for a period: drawn when that period is shown, otherwise only remembered.
+    void ResponseOfLeaderBoard(const std::string& recordType, const std::string& packet);
 
 protected:
     void OnEnable() override;

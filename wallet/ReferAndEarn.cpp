@@ -94,7 +94,12 @@ void ReferAndEarn::OnAnswer(const std::string& playerId, std::uint64_t request, 
         Log::Debug("GetGameDetails refer: asked for another player; dropped");
         return;
     }
-    auto response = Answer::FromPacket(reply);
+    ResponseOfGetGameDetails(reply);
+}
+
+void ReferAndEarn::ResponseOfGetGameDetails(const std::string& packet) {
+    ShowLoader(false);
+    auto response = Answer::FromPacket(packet);
     if (!response) {
         Log::Warning("GetGameDetails refer: " + response.error() + "; the list stays as shown");
         return;

@@ -40,6 +40,8 @@ public:
     std::vector<ReferEarnData*> items;
 
     void CallEvent();
+    // Every answer rebuilds the rows.
+    void ResponseOfGetGameDetails(const std::string& packet);
     void CloseWindow();
     // The referral leaderboard of this month or, with lastMonth, the previous one.
     void OpenMonth(bool lastMonth);
