@@ -45,25 +45,30 @@ constexpr float kBelowChoice = kChoiceTop + kChoiceHeight + 24;  // 368
 constexpr float kBannerHeight = 240;
 constexpr float kRowHeight = theme::kListRow, kRowSpacing = 12;
 
-// A copy of a rounded card tinted into its pixels, so that rows tell their place by picture.
-eng::SpriteRef TintedCard(Color tint) {
-    const eng::SpriteRef base = art::RoundedRect(20);
-    auto texture = std::make_shared<eng::Texture>(base->texture->Width(), base->texture->Height());
-    for (int y = 0; y < texture->Height(); ++y)
-        for (int x = 0; x < texture->Width(); ++x) {
-            const Color p = base->texture->GetPixel(x, y);
-            texture->SetPixel(x, y, Color(tint.r, tint.g, tint.b, uint8_t(p.a * tint.a / 255)));
+// A row card at the row's own size, opaque: drawn one texel to a pixel it is copied, not blended,
+// which keeps a long list cheap to draw. An accent strip at the left tells the rows apart.
+eng::SpriteRef RankCard(Color base, Color accent) {
+    constexpr int kW = int(kContentWidth), kH = int(kRowHeight);
+    auto texture = std::make_shared<eng::Texture>(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Color c = base;
+            if (x < 6)
+                c = accent;
+            else if (y == 0)
+                c = eng::LerpColor(base, Color::White(), 0.12f);  // a lit top edge
+            else if (y == kH - 1)
+                c = eng::LerpColor(base, Color::Black(), 0.25f);
+            c.a = 255;
+            texture->SetPixel(x, y, c);
         }
-    auto sprite = std::make_shared<eng::Sprite>(*base);
-    sprite->texture = std::move(texture);
-    sprite->name = "rankRow";
-    return sprite;
+    return eng::MakeSprite(std::move(texture), "rankRow");
 }
 
 const std::vector<eng::SpriteRef>& RankBackgrounds() {
-    static const std::vector<eng::SpriteRef> ranks = {TintedCard(Color(255, 200, 61, 46)),
-                                                      TintedCard(Color(148, 163, 184, 46)),
-                                                      TintedCard(Color(194, 119, 58, 46))};
+    static const std::vector<eng::SpriteRef> ranks = {RankCard(Color::Hex(0x33295A), theme::kGoldLight),
+                                                      RankCard(Color::Hex(0x2A2D57), Color::Hex(0x94A3B8)),
+                                                      RankCard(Color::Hex(0x30264F), Color::Hex(0xC2773A))};
     return ranks;
 }
 
@@ -76,7 +81,7 @@ WinnerData* BuildRow(Node& content) {
     row->AddComponent<eng::CanvasGroup>();
     auto* item = row->AddComponent<WinnerData>();
     item->ranks = RankBackgrounds();
-    item->Bg = AddImage(*row, item->ranks.front(), Color::White(), true);
+    item->Bg = AddImage(*row, item->ranks.front(), Color::White());
 
     Node* badge = AtLeft(*row, "Rank", 20, 0, {72, 72});
     AddImage(*badge, art::Circle(), Color(0, 0, 0, 90));
