@@ -36,7 +36,9 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "standings/LeaderBoardScreens.h"
 #include "wallet/DepositScreens.h"
+#include "wallet/ReferAndEarnScreens.h"
 
 namespace qirova {
 
@@ -127,6 +129,8 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
     BuildDepositScreens(*registry, *screenRoot);
+    BuildLeaderBoardScreens(*registry, *screenRoot);
+    BuildReferAndEarnScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
     homePanel->prefs = services.prefs;
     // the panel stands for the start scene: "loading" the main scene starts the session and the splash
@@ -206,6 +210,8 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("storeScreen", registry->storeScreen);
     slot("shopScreen", registry->shopScreen);
     slot("inAppPurchasePanel", registry->inAppPurchasePanel);
+    slot("leaderBoard", registry->leaderBoard);
+    slot("referAndEarn", registry->referAndEarn);
     return out;
 }
 

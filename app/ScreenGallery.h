@@ -34,5 +34,6 @@ std::vector<GalleryEntry> SocialGallery();
 std::vector<GalleryEntry> ContentGallery();
 std::vector<GalleryEntry> SessionGallery();
 std::vector<GalleryEntry> DepositGallery();
+std::vector<GalleryEntry> StandingsGallery();
 
 }  // namespace qirova

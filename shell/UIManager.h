@@ -142,6 +142,8 @@ struct RegistryCalls {
     // ---- the wallet ----
     // InAppPurchasePanel: why chips cannot be bought through a store here; empty when they can
     std::function<std::string()> inAppPurchaseUnavailable;
+    // LeaderBoard on its referral months (the previous one when lastMonth); back returns to the referral list
+    std::function<void(bool lastMonth)> openReferralMonths;
 };
 
 class UIManager : public eng::Component {

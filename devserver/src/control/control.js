@@ -207,6 +207,31 @@ class Control {
         ctx.wallet.credit(b.playerId, kind, b.amount, 'adminCredit', 'control');
         return { balances: ctx.wallet.balances(b.playerId) };
       },
+      // Standings for tests: a prize ("win") or a referral commission ("refer") in this or the
+      // previous month; a referral may bring a new verified account joined with the player's code.
+      'POST standings': (b) => {
+        const u = player(b);
+        if (!u) return { error: 'unknown playerId', code: 404 };
+        if (!['win', 'refer'].includes(b.kind)) return { error: 'kind must be "win" or "refer"' };
+        if (typeof b.amount !== 'number' || !(b.amount > 0) || b.amount > 1e6) return { error: 'amount must be above 0 and at most 1000000' };
+        const month = b.month === undefined ? 'current' : b.month;
+        if (!['current', 'last'].includes(month)) return { error: 'month must be "current" or "last"' };
+        if (b.referredName !== undefined && (b.kind !== 'refer' || !str(b.referredName, 40) || !b.referredName.trim())) {
+          return { error: 'referredName must be a name, with kind "refer"' };
+        }
+        const now = new Date();
+        const at = month === 'current' ? Date.now() : new Date(now.getFullYear(), now.getMonth() - 1, 10, 12).getTime();
+        let referredId = '';
+        if (b.referredName !== undefined) {
+          const n = ctx.state.nextId('seeded');
+          const referred = ctx.accounts.create({ name: b.referredName.trim(), phno: `70${String(n).padStart(8, '0')}`, referrer: u });
+          ctx.accounts.touch(referred, { isVerified: true });
+          referredId = referred.playerId;
+        }
+        if (b.kind === 'win') ctx.wallet.credit(u.playerId, 'winnings', b.amount, 'prize', 'control', 'house', at);
+        else ctx.wallet.credit(u.playerId, 'winnings', b.amount, 'referralCommission', referredId || 'control', 'house', at);
+        return { referredId, balances: ctx.wallet.balances(u.playerId) };
+      },
       'POST cheat': (b) => {
         const u = player(b);
         if (!u || typeof b.enabled !== 'boolean') return { error: 'give a known playerId and enabled true or false' };

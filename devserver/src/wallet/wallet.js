@@ -28,11 +28,11 @@ class Wallet {
     return { deposit, winnings, total: toRupees(this.balanceOf(`user:${playerId}:deposit`) + this.balanceOf(`user:${playerId}:winnings`)) };
   }
 
-  transfer(from, to, paise, type, ref = '', note = '') {
+  // `at` back-dates the lines (the control interface's seeded standings); now by default.
+  transfer(from, to, paise, type, ref = '', note = '', at = Date.now()) {
     if (!Number.isSafeInteger(paise) || paise <= 0) throw new Error(`bad transfer amount ${paise}`);
     const unbounded = from === 'external' || from === 'house';
     if (!unbounded && this.balanceOf(from) < paise) throw new Error(`insufficient funds in ${from}`);
-    const at = Date.now();
     const id = this.ctx.state.nextId('ledger');
     this.data.balances[from] = this.balanceOf(from) - paise;
     this.data.balances[to] = this.balanceOf(to) + paise;
@@ -43,10 +43,10 @@ class Wallet {
     this.ctx.state.changed();
   }
 
-  credit(playerId, kind, rupees, type, ref = '', from = 'external') {
+  credit(playerId, kind, rupees, type, ref = '', from = 'external', at = Date.now()) {
     const p = toPaise(rupees);
     if (p <= 0) return;
-    this.transfer(from, `user:${playerId}:${kind}`, p, type, ref);
+    this.transfer(from, `user:${playerId}:${kind}`, p, type, ref, '', at);
   }
 
   // Takes the fee from the deposit balance first, then from winnings. Returns false when short.

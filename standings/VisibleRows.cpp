@@ -1,0 +1,23 @@
+#include "standings/VisibleRows.h"
+
+#include "engine/Layout.h"
+#include "engine/Node.h"
+
+namespace qirova {
+
+void VisibleRows::LateUpdate() {
+    // runs after the layout of this frame, before its draw
+    if (!viewport || !content) return;
+    const eng::Rect view = viewport->WorldBounds();
+    shown = 0;
+    for (const auto& row : content->Children()) {
+        if (!row->ActiveSelf()) continue;
+        auto* fade = row->GetComponent<eng::CanvasGroup>();
+        if (!fade) continue;
+        const bool visible = row->WorldBounds().Overlaps(view);
+        fade->alpha = visible ? 1.0f : 0.0f;
+        shown += visible ? 1 : 0;
+    }
+}
+
+}  // namespace qirova
