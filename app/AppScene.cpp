@@ -36,6 +36,7 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "wallet/WithdrawScreens.h"
 
 namespace qirova {
 
@@ -125,6 +126,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildAccountScreens(*registry, *screenRoot);
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
+    BuildWithdrawScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
     homePanel->prefs = services.prefs;
     // the panel stands for the start scene: "loading" the main scene starts the session and the splash
@@ -201,6 +203,9 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("maintenancePanel", registry->maintenancePanel);
     slot("WaitForGameScreen", registry->WaitForGameScreen);
     slot("TournamentTimerScreen", registry->TournamentTimerScreen);
+    slot("withdrawScreen", registry->withdrawScreen);
+    slot("withdrawalHistory", registry->withdrawalHistory);
+    slot("purchaseHistory", registry->purchaseHistory);
     return out;
 }
 
