@@ -64,6 +64,7 @@ public:
     eng::Node* ifscRow = nullptr;
     eng::Text* txtMessage = nullptr;
     eng::Button* withdrawButton = nullptr;
+    eng::Button* closeButton = nullptr;  // the title bar's back button
 
     // ---- state ----
     std::string PaymentType = "upi";

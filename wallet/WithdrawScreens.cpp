@@ -198,8 +198,9 @@ WithdrawScreen* BuildWithdrawScreen(Node& screenRoot) {
     node->SetActive(false);  // built hidden: nothing is asked for before it opens
     auto* form = node->AddComponent<WithdrawScreen>();
     widgets::MakeBackground(*node);
-    widgets::MakeTitleBar(
+    widgets::TitleBar bar = widgets::MakeTitleBar(
         *node, "Withdraw", [form] { form->CloseButtonTap(); }, false);
+    form->closeButton = bar.back.button;
     BuildBalances(*node, *form);
     BuildModes(*node, *form);
     BuildForm(*node, *form);

@@ -285,8 +285,10 @@ TEST_F(WithdrawScreenTest, TheLimitsAreTestedAtTheEndOfEditing) {
         TypeAndLeave(form->txtAmount, c.typed);
         EXPECT_EQ(form->txtAmount->GetText(), c.accepted ? c.typed : "");
         EXPECT_EQ(PanelShown(), !c.accepted);
-        if (!c.accepted) EXPECT_EQ(PanelText(), c.message);
-        if (!c.accepted) EXPECT_EQ(Preview(), (std::vector<std::string>{"", "", ""}));
+        if (!c.accepted) {
+            EXPECT_EQ(PanelText(), c.message);
+            EXPECT_EQ(Preview(), (std::vector<std::string>{"", "", ""}));
+        }
         Close();
     }
 }
