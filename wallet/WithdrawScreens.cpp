@@ -260,22 +260,24 @@ struct RowLines {
     Text* status = nullptr;
 };
 
-// Identifier over date at the left, amount over status at the right; every line plain text.
+// Identifier over date at the left; at the right the amount beside a coin over the status, both
+// starting at the coin; every line plain text.
 RowLines BuildRowLines(Node& row) {
-    constexpr float kRight = 220;
+    constexpr float kRight = 200;
     constexpr float kLeft = kContentWidth - 3 * theme::kMargin - kRight;
+    constexpr float kRightX = kContentWidth - theme::kMargin - kRight;
     RowLines lines;
     Node* id = AtLeft(row, "ID", theme::kMargin, 18, {kLeft, 38});
     lines.id = AddLabel(*id, "", theme::kBody, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
     Node* date = AtLeft(row, "Date", theme::kMargin, -20, {kLeft, 32});
     lines.date =
         AddLabel(*date, "", theme::kCaption, theme::kTextOnDarkSecondary, false, TextAnchor::MiddleLeft);
-    Node* amount = AtLeft(row, "Amount", kContentWidth - theme::kMargin - kRight + 40, 18, {kRight - 40, 38});
-    lines.amount = AddLabel(*amount, "", 30, theme::kGoldLight, true, TextAnchor::MiddleRight);
-    Node* coin = AtLeft(row, "Rupee", kContentWidth - theme::kMargin - kRight, 18, {28, 28});
+    Node* coin = AtLeft(row, "Rupee", kRightX, 18, {28, 28});
     AddImage(*coin, art::IconSprite(art::Icon::Rupee), Color::White());
-    Node* status = AtLeft(row, "Status", kContentWidth - theme::kMargin - kRight, -20, {kRight, 32});
-    lines.status = AddLabel(*status, "", theme::kCaption, theme::kTextOnDark, true, TextAnchor::MiddleRight);
+    Node* amount = AtLeft(row, "Amount", kRightX + 36, 18, {kRight - 36, 38});
+    lines.amount = AddLabel(*amount, "", 30, theme::kGoldLight, true, TextAnchor::MiddleLeft);
+    Node* status = AtLeft(row, "Status", kRightX, -20, {kRight, 32});
+    lines.status = AddLabel(*status, "", theme::kCaption, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
     for (Text* t : {lines.id, lines.date, lines.amount, lines.status}) t->richText = false;
     return lines;
 }
