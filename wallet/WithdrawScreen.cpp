@@ -138,7 +138,7 @@ void WithdrawScreen::ResponseOfGetWithdrawData(const std::string& packet) {
         return;
     }
     if (!response->IsSuccess()) {
-        ShowMessage(response->message);
+        if (IsActiveAndEnabled()) ShowMessage(response->message);
         return;
     }
     const GetWithdrawData& data = response->result;
@@ -250,6 +250,8 @@ bool WithdrawScreen::AmountWithinLimits() {
 }
 
 void WithdrawScreen::AmountValueEndEdit() {
+    // hiding the form takes the focus from the field too; that is no end of editing
+    if (!GetNode().ActiveInHierarchy()) return;
     if (TextOf(txtAmount).empty()) {
         for (eng::Text* line : {withdrawamt, withdrawFee, withdrawTotal}) SetLine(line, "");
         return;

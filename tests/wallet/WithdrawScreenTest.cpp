@@ -293,6 +293,16 @@ TEST_F(WithdrawScreenTest, TheLimitsAreTestedAtTheEndOfEditing) {
     }
 }
 
+TEST_F(WithdrawScreenTest, ClosingTheFormWhileTypingAnAmountSaysNothing) {
+    Open();
+    Type(form->txtAmount, "50");
+    app->Scene().Focus(form->txtAmount);
+    ASSERT_TRUE(form->txtAmount->IsFocused());
+    Close();
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(HomeShown());
+}
+
 TEST_F(WithdrawScreenTest, InputsTakeOnlyWhatTheirFieldHolds) {
     Open({.defaultOption = "bank"});
     struct Case {
