@@ -465,7 +465,7 @@ TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {
     Ui().calls.openSettings = nullptr;
     Ui().playWithComputer = nullptr;
     ASSERT_EQ(Ui().storeScreen, nullptr);
-    ASSERT_EQ(Ui().withdrawScreen, nullptr);
+    Ui().withdrawScreen = nullptr;  // a build without the withdrawal form
     OpenHome();
     Tap("HomeScreen/PlayOnline/TwoPlayers/Face");
     Tap("HomeScreen/Modes/WithComputer/Face");
