@@ -39,6 +39,7 @@
 #include "standings/LeaderBoardScreens.h"
 #include "wallet/DepositScreens.h"
 #include "wallet/ReferAndEarnScreens.h"
+#include "wallet/WithdrawScreens.h"
 
 namespace qirova {
 
@@ -131,6 +132,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     BuildDepositScreens(*registry, *screenRoot);
     BuildLeaderBoardScreens(*registry, *screenRoot);
     BuildReferAndEarnScreens(*registry, *screenRoot);
+    BuildWithdrawScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
     homePanel->prefs = services.prefs;
     // the panel stands for the start scene: "loading" the main scene starts the session and the splash
@@ -212,6 +214,9 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("inAppPurchasePanel", registry->inAppPurchasePanel);
     slot("leaderBoard", registry->leaderBoard);
     slot("referAndEarn", registry->referAndEarn);
+    slot("withdrawScreen", registry->withdrawScreen);
+    slot("withdrawalHistory", registry->withdrawalHistory);
+    slot("purchaseHistory", registry->purchaseHistory);
     return out;
 }
 

@@ -35,5 +35,6 @@ std::vector<GalleryEntry> ContentGallery();
 std::vector<GalleryEntry> SessionGallery();
 std::vector<GalleryEntry> DepositGallery();
 std::vector<GalleryEntry> StandingsGallery();
+std::vector<GalleryEntry> WithdrawGallery();
 
 }  // namespace qirova

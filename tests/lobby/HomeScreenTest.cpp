@@ -465,8 +465,8 @@ TEST_F(HomeTest, ActionsWhoseScreenIsMissingKeepHomeOpen) {
     Ui().calls.openPlayOnline = nullptr;
     Ui().calls.openSettings = nullptr;
     Ui().playWithComputer = nullptr;
-    Ui().storeScreen = nullptr;  // as in a build without the deposit screen
-    ASSERT_EQ(Ui().withdrawScreen, nullptr);
+    Ui().storeScreen = nullptr;     // as in a build without the deposit screen
+    Ui().withdrawScreen = nullptr;  // a build without the withdrawal form
     OpenHome();
     Tap("HomeScreen/PlayOnline/TwoPlayers/Face");
     Tap("HomeScreen/Modes/WithComputer/Face");
