@@ -1,6 +1,7 @@
 #include "app/AppScene.h"
 
 #include "account/AccountScreens.h"
+#include "account/ProfileScreens.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardScreens.h"
 #include "board/GameController.h"
@@ -36,6 +37,7 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "standings/GameHistoryScreens.h"
 
 namespace qirova {
 
@@ -123,6 +125,8 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
         });
     }
     BuildAccountScreens(*registry, *screenRoot);
+    BuildProfileScreens(*registry, *screenRoot);
+    BuildGameHistoryScreens(*registry, *screenRoot);  // over the profile, which opens it
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
     homePanel = BuildHomePanel(*screenRoot);
@@ -201,6 +205,10 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("maintenancePanel", registry->maintenancePanel);
     slot("WaitForGameScreen", registry->WaitForGameScreen);
     slot("TournamentTimerScreen", registry->TournamentTimerScreen);
+    slot("profileScreen", registry->profileScreen);
+    slot("updateProfileScreen", registry->updateProfileScreen);
+    slot("ReportPanel", registry->ReportPanel);
+    slot("GameHistoryPanel", registry->GameHistoryPanel);
     return out;
 }
 

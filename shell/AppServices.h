@@ -18,6 +18,7 @@ class GoogleAccountSignIn;
 class IdentityService;
 class PushService;
 class ChatService;
+class ImagePicker;
 }  // namespace platform
 
 namespace qirova {
@@ -34,8 +35,9 @@ struct AppServices {
     platform::HttpClient* http = nullptr;
     platform::GoogleAccountSignIn* google = nullptr;  // null: Google sign-in fails with its message
     platform::IdentityService* identity = nullptr;
-    platform::PushService* push = nullptr;  // null: no push
-    platform::ChatService* chat = nullptr;  // the in-match roll relay; null: off
+    platform::PushService* push = nullptr;         // null: no push
+    platform::ChatService* chat = nullptr;         // the in-match roll relay; null: off
+    platform::ImagePicker* imagePicker = nullptr;  // the profile editor's picture; null: none
 };
 
 }  // namespace qirova

@@ -138,6 +138,8 @@ struct RegistryCalls {
     std::function<eng::Node*(eng::Node& parent)> makeFlyingEmoji;
     // GamePlayScreen.PhotonRollDiceEvent: a roll relayed by the chat channel
     std::function<void(const std::string& playerId, const std::string& diceKey)> photonRollDiceEvent;
+    // GameHistoryScreen.OpenGameHistory; the games as the JSON text of the answer's list
+    std::function<void(int type, bool tournamentGame, const std::string& listJson)> openGameHistory;
 };
 
 class UIManager : public eng::Component {
