@@ -70,6 +70,8 @@ public:
     void CloseWindow();
 
     bool IsWaiting() const { return waitingProfile || waitingHistory; }
+    // The answer of "PlayerProfileInfo"; the screen is shown when `showScreen`.
+    void ResponseOfPlayerProfileInfo(const std::string& packet, bool showScreen);
 
 protected:
     void Awake() override;
@@ -78,7 +80,6 @@ protected:
 
 private:
     void OpenWinningResult(int players);
-    void ResponseOfPlayerProfileInfo(const std::string& packet, bool showScreen);
     void ResponseOfGetGameDetails(int gameType, bool tournamentGame, const std::string& packet);
     std::optional<std::string>* HistoryOf(int gameType);
     void ShowScreen();

@@ -5,8 +5,9 @@ namespace qirova {
 const std::vector<GalleryEntry>& ScreenGallery() {
     static const std::vector<GalleryEntry> all = [] {
         std::vector<GalleryEntry> out;
-        for (auto list : {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery,
-                          PrivateRoomGallery, MatchGallery, SocialGallery, ContentGallery, SessionGallery})
+        for (auto list :
+             {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery, PrivateRoomGallery,
+              MatchGallery, SocialGallery, ContentGallery, SessionGallery, ProfileGallery})
             for (auto& e : list()) out.push_back(std::move(e));
         return out;
     }();

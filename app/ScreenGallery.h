@@ -33,5 +33,6 @@ std::vector<GalleryEntry> MatchGallery();
 std::vector<GalleryEntry> SocialGallery();
 std::vector<GalleryEntry> ContentGallery();
 std::vector<GalleryEntry> SessionGallery();
+std::vector<GalleryEntry> ProfileGallery();
 
 }  // namespace qirova
