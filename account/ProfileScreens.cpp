@@ -80,12 +80,12 @@ void BuildPlayerCard(Node& screen, PlayerProfile& profile) {
 
     constexpr float kTextLeft = 24 + kPicture + 24;
     constexpr float kTextWidth = kContentWidth - kTextLeft - 24;
-    Node* name = AtLeft(*card, "Name", kTextLeft, 56, {kTextWidth, 48});
+    Node* name = AtLeft(*card, "Name", kTextLeft, 64, {kTextWidth, 48});
     profile.playerName = AddLabel(*name, "", 36, theme::kTextOnDark, true, TextAnchor::MiddleLeft);
-    Node* id = AtLeft(*card, "PlayerId", kTextLeft, 12, {kTextWidth, 32});
+    Node* id = AtLeft(*card, "PlayerId", kTextLeft, 24, {kTextWidth, 32});
     profile.txtPlayerId =
         AddLabel(*id, "", theme::kCaption, theme::kTextOnDarkSecondary, false, TextAnchor::MiddleLeft);
-    Node* code = AtLeft(*card, "Referral", kTextLeft, -24, {kTextWidth, 32});
+    Node* code = AtLeft(*card, "Referral", kTextLeft, -10, {kTextWidth, 32});
     Node* codeCaption = AtLeft(*code, "Caption", 0, 0, {150, 32});
     AddLabel(*codeCaption, "Referral code", theme::kCaption, theme::kTextOnDarkSecondary, false,
              TextAnchor::MiddleLeft);
@@ -97,7 +97,7 @@ void BuildPlayerCard(Node& screen, PlayerProfile& profile) {
     edit.node->SetName("EditProfile");
     edit.node->SetAnchors({0, 0.5f}, {0, 0.5f});
     edit.node->SetSize({240, 64});
-    edit.node->SetPosition({kTextLeft + 120, -68});
+    edit.node->SetPosition({kTextLeft + 120, -66});
     edit.button->AddListener([&profile] { profile.OpenEditProfile(); });
 }
 

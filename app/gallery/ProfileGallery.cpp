@@ -38,15 +38,11 @@ const char* kStats =
     R"("twoPlayerWin":28,"threePlayerWin":11,"fourPlayerWin":7,"winRate":"58%","tournamentWin":"3",)"
     R"("totalEarn":12480.5,"referEarn":"340","username":"Rahul Sharma","privateWin":2}}])";
 
-PlayerProfile* OpenProfile(AppScene& a, bool answered) {
+// Shown by an answer, as the screen is when it opens: nothing is asked of the (absent) server.
+PlayerProfile* OpenProfile(AppScene& a, const char* answer = kStats) {
     SignIn(a);
-    UIManager& ui = a.Registry();
-    PlayerProfile* profile = ui.profileScreen;
-    if (!profile) return nullptr;
-    // seen before: the screen opens at once
-    profile->previousEventCallPlayerId = answered ? "P-1001" : "";
-    MyExtension::Open(profile);
-    if (answered) profile->ResponseOfPlayerProfileInfo(kStats, true);
+    PlayerProfile* profile = a.Registry().profileScreen;
+    if (profile) profile->ResponseOfPlayerProfileInfo(answer, true);
     return profile;
 }
 
@@ -81,11 +77,20 @@ ReportListData SampleReport() {
     return data;
 }
 
-ReportScreen* OpenReport(AppScene& a) {
-    OpenProfile(a, true);
+// Opened on a period already fetched, so that nothing is asked of the (absent) server.
+ReportScreen* OpenReport(AppScene& a, const ReportListData& today) {
+    OpenProfile(a);
     ReportScreen* report = a.Registry().ReportPanel;
+    if (!report) return nullptr;
+    report->todayReportData = today;
     MyExtension::Open(report);
     return report;
+}
+
+ReportListData NoDays() {
+    ReportListData none;
+    none.status = "success";
+    return none;
 }
 
 std::string SampleHistory() {
@@ -108,18 +113,15 @@ std::vector<GalleryEntry> ProfileGallery() {
     return {
         {"profileScreen", "loading",
          [](AppScene& a) {
-             OpenProfile(a, false);
+             OpenProfile(a, "[]");  // the lines before the first answer
              a.Registry().OpenLoader(true, "");
          }},
-        {"profileScreen", "filled", [](AppScene& a) { OpenProfile(a, true); }},
+        {"profileScreen", "filled", [](AppScene& a) { OpenProfile(a); }},
         {"profileScreen", "error",
          [](AppScene& a) {
-             PlayerProfile* profile = OpenProfile(a, false);
-             a.Registry().OpenLoader(false, "");
-             if (profile)
-                 profile->ResponseOfPlayerProfileInfo(
-                     R"([{"status":"fail","message":"Your profile could not be loaded. Please try again.","result":{}}])",
-                     true);
+             OpenProfile(
+                 a,
+                 R"([{"status":"fail","message":"Your profile could not be loaded. Please try again.","result":{}}])");
          }},
         {"updateProfileScreen", "avatar chosen",
          [](AppScene& a) {
@@ -134,59 +136,42 @@ std::vector<GalleryEntry> ProfileGallery() {
                  editor->BrowseImg(art::Avatars()[5]);
              }
          }},
-        {"ReportPanel", "empty",
-         [](AppScene& a) {
-             if (ReportScreen* report = OpenReport(a)) {
-                 ReportListData none;
-                 none.status = "success";
-                 report->SetData(none);
-             }
-             a.Registry().OpenLoader(false, "");
-         }},
+        {"ReportPanel", "empty", [](AppScene& a) { OpenReport(a, NoDays()); }},
         {"ReportPanel", "loading",
          [](AppScene& a) {
-             OpenReport(a);
+             OpenReport(a, NoDays());
              a.Registry().OpenLoader(true, "");
          }},
-        {"ReportPanel", "filled",
-         [](AppScene& a) {
-             if (ReportScreen* report = OpenReport(a)) {
-                 report->OnSelectFilter(1);
-                 report->SetData(SampleReport());
-             }
-             a.Registry().OpenLoader(false, "");
-         }},
+        {"ReportPanel", "filled", [](AppScene& a) { OpenReport(a, SampleReport()); }},
         {"ReportPanel", "error",
          [](AppScene& a) {
-             OpenReport(a);
-             a.Registry().OpenLoader(false, "");
+             OpenReport(a, NoDays());
              if (MessagePanel* panel = a.Registry().messagePanel)
                  panel->DisplayMessage("The report could not be loaded. Please try again.");
          }},
         {"GameHistoryPanel", "empty",
          [](AppScene& a) {
-             OpenProfile(a, true);
+             OpenProfile(a);
              if (GameHistoryScreen* h = a.Registry().GameHistoryPanel)
                  h->OpenGameHistory(2, false, std::string("[]"));
          }},
         {"GameHistoryPanel", "loading",
          [](AppScene& a) {
-             OpenProfile(a, true);
+             OpenProfile(a);
              if (GameHistoryScreen* h = a.Registry().GameHistoryPanel) {
                  h->OpenGameHistory(3, false, std::string("[]"));
-                 h->ResetSelectedgameButtons(0);
              }
              a.Registry().OpenLoader(true, "");
          }},
         {"GameHistoryPanel", "filled",
          [](AppScene& a) {
-             OpenProfile(a, true);
+             OpenProfile(a);
              if (GameHistoryScreen* h = a.Registry().GameHistoryPanel)
                  h->OpenGameHistory(2, false, SampleHistory());
          }},
         {"GameHistoryPanel", "error",
          [](AppScene& a) {
-             OpenProfile(a, true);
+             OpenProfile(a);
              if (GameHistoryScreen* h = a.Registry().GameHistoryPanel)
                  h->OpenGameHistory(4, false, std::string("[]"));
              if (MessagePanel* panel = a.Registry().messagePanel)
