@@ -27,6 +27,7 @@
 #include "platform/identity/DesktopGoogleSignIn.h"
 #include "platform/identity/OidcIdentityService.h"
 #include "platform/log/DebugLog.h"
+#include "platform/picker/DesktopImagePicker.h"
 #include "platform/push/MqttPushService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFrontend.h"
@@ -50,6 +51,7 @@ struct App::Impl {
     std::unique_ptr<platform::sdl::SdlVibrator> vibrator;
     std::unique_ptr<platform::sdl::SdlSystemShell> system;
     std::unique_ptr<platform::sdl::SdlImageCodec> codec;
+    std::unique_ptr<platform::DesktopImagePicker> picker;
     std::unique_ptr<platform::PreferenceStore> prefs;
     std::unique_ptr<platform::DataFolder> dataFolder;
     std::unique_ptr<platform::identity::DesktopGoogleSignIn> google;
@@ -235,6 +237,8 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     services.vibrator = impl->vibrator.get();
     services.system = impl->system.get();
     services.imageCodec = impl->codec.get();
+    impl->picker = std::make_unique<platform::DesktopImagePicker>(*impl->codec);
+    services.imagePicker = impl->picker.get();
     services.dataFolder = impl->dataFolder.get();
     services.settings = &impl->settings;
     impl->google = std::make_unique<platform::identity::DesktopGoogleSignIn>(impl->settings, *impl->system);

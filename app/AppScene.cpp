@@ -1,6 +1,7 @@
 #include "app/AppScene.h"
 
 #include "account/AccountScreens.h"
+#include "account/ProfileScreens.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardScreens.h"
 #include "board/GameController.h"
@@ -36,6 +37,7 @@
 #include "shell/flow/FlowScreens.h"
 #include "social/LudoPhotonChatManager.h"
 #include "social/SocialScreens.h"
+#include "standings/GameHistoryScreens.h"
 #include "standings/LeaderBoardScreens.h"
 #include "wallet/DepositScreens.h"
 #include "wallet/ReferAndEarnScreens.h"
@@ -127,6 +129,8 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
         });
     }
     BuildAccountScreens(*registry, *screenRoot);
+    BuildProfileScreens(*registry, *screenRoot);
+    BuildGameHistoryScreens(*registry, *screenRoot);  // over the profile, which opens it
     BuildShellFlowScreens(*registry, *screenRoot);
     BuildContentScreens(*registry, *screenRoot);
     BuildDepositScreens(*registry, *screenRoot);
@@ -217,6 +221,10 @@ std::vector<std::pair<std::string, eng::Component*>> AppScene::Screens() const {
     slot("withdrawScreen", registry->withdrawScreen);
     slot("withdrawalHistory", registry->withdrawalHistory);
     slot("purchaseHistory", registry->purchaseHistory);
+    slot("profileScreen", registry->profileScreen);
+    slot("updateProfileScreen", registry->updateProfileScreen);
+    slot("ReportPanel", registry->ReportPanel);
+    slot("GameHistoryPanel", registry->GameHistoryPanel);
     return out;
 }
 

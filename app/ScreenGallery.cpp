@@ -7,7 +7,7 @@ const std::vector<GalleryEntry>& ScreenGallery() {
         std::vector<GalleryEntry> out;
         for (auto list : {BoardGallery, ShellGallery, ShellFlowGallery, AccountGallery, LobbyGallery,
                           PrivateRoomGallery, MatchGallery, SocialGallery, ContentGallery, SessionGallery,
-                          DepositGallery, StandingsGallery, WithdrawGallery})
+                          DepositGallery, StandingsGallery, WithdrawGallery, ProfileGallery})
             for (auto& e : list()) out.push_back(std::move(e));
         return out;
     }();

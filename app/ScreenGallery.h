@@ -36,5 +36,6 @@ std::vector<GalleryEntry> SessionGallery();
 std::vector<GalleryEntry> DepositGallery();
 std::vector<GalleryEntry> StandingsGallery();
 std::vector<GalleryEntry> WithdrawGallery();
+std::vector<GalleryEntry> ProfileGallery();
 
 }  // namespace qirova

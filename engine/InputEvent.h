@@ -7,7 +7,8 @@
 namespace eng {
 
 // Resume: the app came back to the player (the window regained focus, the app left the background).
-enum class InputType { PointerDown, PointerMove, PointerUp, Text, Key, Wheel, MultiTap, Resume };
+// DropFile: a file was dropped on the window; its path is in `text`.
+enum class InputType { PointerDown, PointerMove, PointerUp, Text, Key, Wheel, MultiTap, Resume, DropFile };
 
 enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab, F1, F12, Back };
 
@@ -15,7 +16,7 @@ struct InputEvent {
     InputType type = InputType::PointerDown;
     int pointerId = 0;
     Vec2 position;        // canvas units, origin bottom-left, y up
-    std::string text;     // Text: UTF-8 typed
+    std::string text;     // Text: UTF-8 typed; DropFile: the file's path
     Key key = Key::None;  // Key
     float wheel = 0;      // Wheel: positive scrolls content up
     int fingers = 0;      // MultiTap: number of fingers

@@ -321,6 +321,9 @@ void Scene::ProcessInput() {
             case InputType::Resume:
                 onResume.Invoke();
                 break;
+            case InputType::DropFile:
+                onDropFile.Invoke(e.text);
+                break;
         }
     }
 }

@@ -94,7 +94,8 @@ public:
     // Raised for keys that no input field consumed, and for multi-finger taps.
     Event<Key> onKey;
     Event<int> onMultiTap;
-    Event<> onResume;  // the app regained focus or came back from the background
+    Event<> onResume;               // the app regained focus or came back from the background
+    Event<std::string> onDropFile;  // a file dropped on the window, by path
 
     // Topmost image under a canvas point that takes hits, from the last drawn frame.
     const HitEntry* HitTest(Vec2 canvasPoint) const;

@@ -19,6 +19,7 @@ class IdentityService;
 class PushService;
 class ChatService;
 class StorePurchase;
+class ImagePicker;
 }  // namespace platform
 
 namespace qirova {
@@ -40,6 +41,7 @@ struct AppServices {
     platform::StorePurchase* store = nullptr;  // store purchases; null: no store (the desktop)
     // Whether an installed app takes "upi:" addresses (phones); without, they are shown as a QR code.
     bool upiApps = false;
+    platform::ImagePicker* imagePicker = nullptr;  // the profile editor's picture; null: none
 };
 
 }  // namespace qirova

@@ -144,6 +144,8 @@ struct RegistryCalls {
     std::function<std::string()> inAppPurchaseUnavailable;
     // LeaderBoard on its referral months (the previous one when lastMonth); back returns to the referral list
     std::function<void(bool lastMonth)> openReferralMonths;
+    // GameHistoryScreen.OpenGameHistory; the games as the JSON text of the answer's list
+    std::function<void(int type, bool tournamentGame, const std::string& listJson)> openGameHistory;
 };
 
 class UIManager : public eng::Component {

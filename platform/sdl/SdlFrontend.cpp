@@ -552,6 +552,16 @@ void SdlFrontend::MapEvent(const SDL_Event& e, std::vector<eng::InputEvent>& out
             redrawDue = true;
             break;
         }
+        case SDL_DROPFILE: {
+            // SDL hands over the path's memory
+            if (!e.drop.file) break;
+            eng::InputEvent d;
+            d.type = eng::InputType::DropFile;
+            d.text = e.drop.file;
+            SDL_free(e.drop.file);
+            out.push_back(d);
+            break;
+        }
         case SDL_TEXTINPUT: {
             eng::InputEvent t;
             t.type = eng::InputType::Text;

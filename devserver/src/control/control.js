@@ -200,6 +200,36 @@ class Control {
         ctx.payments.refusal = b.message;
         return { refusal: ctx.payments.refusal };
       },
+      // Tests that read the game history seed finished games instead of playing each one.
+      'POST game': (b) => {
+        const u = player(b);
+        if (!u) return { error: 'unknown playerId', code: 404 };
+        const isTournament = b.isTournament === true;
+        if (![2, 3, 4].includes(b.tableType)) return { error: 'tableType must be 2, 3 or 4' };
+        const money = (v) => typeof v === 'number' && Number.isFinite(v) && v >= 0 && v <= 100000;
+        const entryFee = b.entryFee === undefined ? 0 : b.entryFee;
+        const prize = b.prize === undefined ? 0 : b.prize;
+        if (!money(entryFee) || !money(prize)) return { error: 'entryFee and prize must be amounts from 0 to 100000' };
+        const rank = b.rank === undefined ? 1 : b.rank;
+        if (!Number.isInteger(rank) || rank < 1 || rank > b.tableType) return { error: 'rank must be between 1 and tableType' };
+        const at = b.minutesAgo === undefined ? Date.now() : Date.now() - b.minutesAgo * 60000;
+        if (!Number.isFinite(at) || b.minutesAgo < 0) return { error: 'minutesAgo must be 0 or more' };
+        ctx.state.data.games.push({
+          playerId: u.playerId,
+          boardId: `seeded-${ctx.state.data.games.length + 1}`,
+          kind: isTournament ? 'tournament' : 'normal',
+          tableType: b.tableType,
+          gotiCount: 4,
+          isTournament,
+          entryFee,
+          prize,
+          rank,
+          left: b.left === true,
+          at,
+        });
+        ctx.state.changed();
+        return { games: ctx.stats.games(u.playerId).length };
+      },
       'POST credit': (b) => {
         if (!player(b)) return { error: 'unknown playerId', code: 404 };
         const kind = b.kind === 'winnings' ? 'winnings' : 'deposit';
