@@ -136,25 +136,26 @@ void PlayerProfile::CallEvent() {
     std::weak_ptr<PlayerProfile*> weak = self;
     // the screen is shown by the answer on a first visit; an answer after the wait gave up only
     // refreshes the lines
-    auto gaveUp = std::make_shared<bool>(false);
     AnswerWait wait;
-    wait.stop = [weak, request, gaveUp] {
-        *gaveUp = true;
+    wait.stop = [weak, request] {
         auto alive = weak.lock();
         if (!alive || !*alive || (*alive)->profileRequests != request || !(*alive)->waitingProfile) return;
         (*alive)->waitingProfile = false;
         (*alive)->HideLoader();
     };
     requests->PlayerProfileInfo(ui->AwaitAnswer(
-        [weak, request, gaveUp](const net::AckReply& reply) {
+        [weak, request](const net::AckReply& reply) {
             auto alive = weak.lock();
             if (!alive || !*alive || !reply.Answered()) return;
             PlayerProfile& profile = **alive;
-            if (profile.profileRequests == request && profile.waitingProfile) {
+            // only the first visit's own answer opens the screen: a later visit showed it at
+            // once, and a player who has closed it since must not get it back
+            const bool opens = profile.profileRequests == request && profile.waitingProfile;
+            if (opens) {
                 profile.waitingProfile = false;
                 profile.HideLoader();
             }
-            profile.ResponseOfPlayerProfileInfo(reply, !*gaveUp);
+            profile.ResponseOfPlayerProfileInfo(reply, opens);
         },
         std::move(wait)));
 }

@@ -65,6 +65,22 @@ TEST_F(ProfileScreenTest, FirstVisitWaitsBehindTheIndicatorAndTheAnswerFillsEver
     EXPECT_EQ(TextOf(profile->txtTotalGamesWon), "9");
 }
 
+TEST_F(ProfileScreenTest, ALaterVisitClosedBeforeItsAnswerStaysClosed) {
+    OpenProfile();
+    Tap("PlayerProfile/TitleBar/Back");
+    home->OpenProfilePanel();
+    app->Run(1.0 / 60);
+    ASSERT_TRUE(Shown(profile));
+    Tap("PlayerProfile/TitleBar/Back");
+    ASSERT_TRUE(HomeShown());
+    // the refresh answers after the player has gone home: the lines change, the screen stays shut
+    ASSERT_TRUE(app->Answer("PlayerProfileInfo", Envelope("success", Stats(9))));
+    app->Run(1.0 / 60);
+    EXPECT_FALSE(Shown(profile));
+    EXPECT_TRUE(HomeShown());
+    EXPECT_EQ(TextOf(profile->txtTotalGamesWon), "9");
+}
+
 TEST_F(ProfileScreenTest, AnotherSignedInPlayerWaitsAgain) {
     OpenProfile();
     Tap("PlayerProfile/TitleBar/Back");

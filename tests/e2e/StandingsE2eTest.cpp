@@ -82,10 +82,13 @@ TEST_F(StandingsE2e, ListsBoardsAndBannersShowWhatTheServerHolds) {
         Seed({{"kind", "refer"}, {"amount", 20}, {"month", "last"}, {"referredName", "Kiran"}}));
     ASSERT_NO_FATAL_FAILURE(Seed({{"kind", "refer"}, {"amount", 5}, {"referredName", "Leela"}}));
 
-    // the referral list, opened as the profile screen opens it
+    // the referral list, from the profile the home screen opens
     ReferAndEarn* referrals = Ui().referAndEarn;
     ASSERT_NE(referrals, nullptr);
-    Ui().OpenSlot(referrals);
+    ASSERT_TRUE(Until([&] { return app->Shown(Ui().homeScreen); }));
+    Ui().homeScreen->OpenProfilePanel();
+    ASSERT_TRUE(Until([&] { return app->Shown(Ui().profileScreen); }));
+    ASSERT_TRUE(Tap(*app, "PlayerProfile/ReferAndEarn"));
     ASSERT_TRUE(Until([&] { return referrals->items.size() == 2 && !referrals->IsLoading(); }));
     std::vector<std::string> names;
     for (ReferEarnData* row : referrals->items)
@@ -100,7 +103,10 @@ TEST_F(StandingsE2e, ListsBoardsAndBannersShowWhatTheServerHolds) {
     EXPECT_EQ(Shown(Board().currentMonth->rows), (Rows{{"Asha Rao", "5"}}));
     ASSERT_TRUE(Tap(*app, "LeaderBoard/TitleBar/Back"));
     ASSERT_TRUE(Until([&] { return app->Shown(referrals); }));
+    // closing it returns to the profile it was opened from, and the profile's back goes home
     referrals->CloseWindow();
+    ASSERT_TRUE(Until([&] { return app->Shown(Ui().profileScreen); }));
+    ASSERT_TRUE(Tap(*app, "PlayerProfile/TitleBar/Back"));
 
     // the winners in their three periods, from the home screen
     ASSERT_TRUE(Until([&] { return app->Shown(Ui().homeScreen); }));
