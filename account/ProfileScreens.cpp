@@ -19,6 +19,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
 #include "shell/Widgets.h"
 
 namespace qirova {
@@ -395,6 +396,7 @@ ReportScreen* BuildReport(Node& screenRoot) {
     area->SetSize({-2 * theme::kMargin, -(kListTop + kListBottom)});
     area->SetPosition({0, (kListBottom - kListTop) / 2});
     widgets::ScrollParts scroll = widgets::MakeScrollList(*area, "Nothing earned or spent in this period");
+    VisibleRows::Attach(scroll);  // long histories draw like a screenful
     if (auto* column = scroll.content->GetComponent<eng::VerticalLayoutGroup>()) column->spacing = 10;
     report->RootParent = scroll.content;
     report->emptyText = scroll.emptyText;

@@ -12,6 +12,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
 #include "shell/Widgets.h"
 #include "standings/GameHistoryData.h"
 #include "standings/GameHistoryScreen.h"
@@ -107,6 +108,7 @@ GameHistoryScreen* BuildScreen(Node& screenRoot) {
     area->SetSize({-2 * theme::kMargin, -(kListTop + theme::kSafeBottom)});
     area->SetPosition({0, (theme::kSafeBottom - kListTop) / 2});
     widgets::ScrollParts scroll = widgets::MakeScrollList(*area, "No games played yet");
+    VisibleRows::Attach(scroll);  // long histories draw like a screenful
     if (auto* column = scroll.content->GetComponent<eng::VerticalLayoutGroup>()) column->spacing = 12;
     history->RootParent = scroll.content;
     history->emptyText = scroll.emptyText;

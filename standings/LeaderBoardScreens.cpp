@@ -15,9 +15,9 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
 #include "shell/Widgets.h"
 #include "standings/LeaderBoard.h"
-#include "standings/VisibleRows.h"
 #include "standings/WinnerData.h"
 #include "standings/WinnerPanel.h"
 #include "standings/currentMonthPanel.h"
@@ -117,9 +117,7 @@ WinnerRows BuildList(Node& parent, float top, const std::string& emptyLine, Node
         column->spacing = kRowSpacing;
         column->padding.bottom = kRowSpacing;
     }
-    auto* cull = scroll.viewport->AddComponent<VisibleRows>();
-    cull->viewport = scroll.viewport;
-    cull->content = scroll.content;
+    VisibleRows::Attach(scroll);
 
     Node* loader = AtTop(*area, "ListLoader", 0, 80, {kContentWidth, 180});
     Node* spinner = AtTop(*loader, "Spinner", 0, 0, {88, 88});

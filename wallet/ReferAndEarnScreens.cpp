@@ -11,6 +11,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
 #include "shell/Widgets.h"
 #include "wallet/ReferAndEarn.h"
 #include "wallet/ReferEarnData.h"
@@ -97,6 +98,7 @@ void BuildRows(Node& screen, ReferAndEarn& list) {
     area->SetSize({-2 * theme::kMargin, -(kListTop + theme::kSafeBottom)});
     area->SetPosition({0, (theme::kSafeBottom - kListTop) / 2});
     widgets::ScrollParts scroll = widgets::MakeScrollList(*area, "Nobody has joined with your code yet");
+    VisibleRows::Attach(scroll);  // long histories draw like a screenful
     if (auto* column = scroll.content->GetComponent<eng::VerticalLayoutGroup>()) {
         column->spacing = kRowSpacing;
         column->padding.bottom = kRowSpacing;

@@ -15,6 +15,7 @@
 #include "shell/NodeBuilders.h"
 #include "shell/Theme.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
 #include "shell/Widgets.h"
 #include "wallet/PurchaseHistory.h"
 #include "wallet/PurchaseObj.h"
@@ -241,6 +242,7 @@ HistoryParts BuildList(Node& screen, const std::string& emptyLine, const std::st
     panel->Stretch(0);
     AddImage(*panel, art::RoundedRect(theme::kPanelRadius), theme::kPanel, true);
     widgets::ScrollParts scroll = widgets::MakeScrollList(*area, emptyLine);
+    VisibleRows::Attach(scroll);  // long histories draw like a screenful
     scroll.emptyText->GetNode().SetPosition({0, -24});
 
     Node* loader = AtTop(*area, "ListLoader", 0, 160, {kContentWidth, 200});

@@ -1,6 +1,7 @@
-// A frame of the leaderboard holding 1,000 rows while it scrolls, at 720x1280 on the CPU renderer
-// of the headless front end: the update (input, sequences, layout, the rows in view) and the draw,
-// with only the rows in view drawn (arg 1) and with every row drawn (arg 0), for comparison.
+// A frame of a list holding 1,000 rows while it scrolls, at 720x1280 on the CPU renderer of the
+// headless front end: the leaderboard and the game history. The update (input, sequences, layout,
+// the rows in view) and the draw; for the leaderboard also with every row drawn (arg 0) beside
+// only the rows in view (arg 1), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,8 +18,9 @@
 #include "shell/AssetOfGame.h"
 #include "shell/MyExtension.h"
 #include "shell/UIManager.h"
+#include "shell/VisibleRows.h"
+#include "standings/GameHistoryScreen.h"
 #include "standings/LeaderBoard.h"
-#include "standings/VisibleRows.h"
 #include "standings/WinnerPanel.h"
 
 using namespace qirova;
@@ -37,15 +39,29 @@ std::string ThousandRows() {
            rows + R"(],"banner":""}}])";
 }
 
-struct BoardScreen {
+std::vector<gameHistoryData> ThousandGames() {
+    std::vector<gameHistoryData> games(1000);
+    for (int i = 0; i < 1000; ++i) {
+        games[std::size_t(i)].date =
+            "2026-12-" + std::to_string(1 + i % 28) + " 18:" + std::to_string(10 + i % 50);
+        games[std::size_t(i)].amount = 10 + i % 5 * 10;
+        games[std::size_t(i)].win = i % 3 ? "Lost" : "Won";
+        games[std::size_t(i)].coins = i % 3 ? -(10 + i % 5 * 10) : 36 + i % 5 * 36;
+    }
+    return games;
+}
+
+enum class ListKind { LeaderBoard, GameHistory };
+
+struct ListScreen {
     platform::AppSettings settings;
     platform::PreferenceStore prefs;
     std::unique_ptr<platform::sdl::SdlFrontend> frontend;
     std::unique_ptr<AppScene> scene;
-    WinnerPanel* panel = nullptr;
     eng::ScrollList* scroll = nullptr;
+    std::size_t rows = 0;
 
-    explicit BoardScreen(bool onlyRowsInView) {
+    ListScreen(ListKind kind, bool onlyRowsInView) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         platform::sdl::FrontendOptions fo;
@@ -63,13 +79,25 @@ struct BoardScreen {
         player.playerId = "bench";
         ui.assetOfGame->SavedLoginData = player;
         GalleryEntry open;
-        open.slot = "leaderBoard";
         open.variant = "bench";
-        open.open = [](AppScene& a) { MyExtension::Open(a.Registry().leaderBoard); };
-        scene->OpenGalleryEntry(open);
-        panel = ui.leaderBoard->winnerPanel;
-        panel->ResponseOfLeaderBoard("daily", ThousandRows());
-        eng::Node* content = panel->SelectedGameTableList;
+        eng::Node* content = nullptr;
+        if (kind == ListKind::LeaderBoard) {
+            open.slot = "leaderBoard";
+            open.open = [](AppScene& a) { MyExtension::Open(a.Registry().leaderBoard); };
+            scene->OpenGalleryEntry(open);
+            WinnerPanel* panel = ui.leaderBoard->winnerPanel;
+            panel->ResponseOfLeaderBoard("daily", ThousandRows());
+            content = panel->SelectedGameTableList;
+            rows = panel->rows.Items().size();
+        } else {
+            open.slot = "GameHistoryPanel";
+            open.open = [](AppScene& a) {
+                a.Registry().GameHistoryPanel->OpenGameHistory(2, false, ThousandGames());
+            };
+            scene->OpenGalleryEntry(open);
+            content = ui.GameHistoryPanel->RootParent;
+            rows = ui.GameHistoryPanel->rows.size();
+        }
         scroll = content->Parent()->GetComponent<eng::ScrollList>();
         if (!onlyRowsInView) {
             eng::Node* viewport = content->Parent();
@@ -80,6 +108,7 @@ struct BoardScreen {
         scene->GetScene().Advance(1.0);  // past the opening; the rows laid out
         scene->GetScene().SetRenderer(&frontend->Renderer());
     }
+    bool Ready() const { return frontend && scroll && rows == 1000; }
     // 24 units further down the list each frame (a brisk fling, 1,440 units a second), back to the
     // top at the end.
     void ScrollOn() {
@@ -89,9 +118,9 @@ struct BoardScreen {
     }
 };
 
-void BM_LeaderBoard1000Update(benchmark::State& state) {
-    BoardScreen b(state.range(0) != 0);
-    if (!b.frontend || b.panel->rows.Items().size() != 1000) {
+void ListUpdate(benchmark::State& state, ListKind kind) {
+    ListScreen b(kind, state.range(0) != 0);
+    if (!b.Ready()) {
         state.SkipWithError("no front end or no rows");
         return;
     }
@@ -102,11 +131,10 @@ void BM_LeaderBoard1000Update(benchmark::State& state) {
         scene.Advance(1.0 / 60);
     }
 }
-BENCHMARK(BM_LeaderBoard1000Update)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_LeaderBoard1000Draw(benchmark::State& state) {
-    BoardScreen b(state.range(0) != 0);
-    if (!b.frontend || b.panel->rows.Items().size() != 1000) {
+void ListDraw(benchmark::State& state, ListKind kind) {
+    ListScreen b(kind, state.range(0) != 0);
+    if (!b.Ready()) {
         state.SkipWithError("no front end or no rows");
         return;
     }
@@ -126,7 +154,23 @@ void BM_LeaderBoard1000Draw(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_LeaderBoard1000Update(benchmark::State& state) {
+    ListUpdate(state, ListKind::LeaderBoard);
+}
+void BM_LeaderBoard1000Draw(benchmark::State& state) {
+    ListDraw(state, ListKind::LeaderBoard);
+}
+void BM_GameHistory1000Update(benchmark::State& state) {
+    ListUpdate(state, ListKind::GameHistory);
+}
+void BM_GameHistory1000Draw(benchmark::State& state) {
+    ListDraw(state, ListKind::GameHistory);
+}
+BENCHMARK(BM_LeaderBoard1000Update)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LeaderBoard1000Draw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GameHistory1000Update)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GameHistory1000Draw)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

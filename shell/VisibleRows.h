@@ -9,10 +9,17 @@ class Node;
 
 namespace qirova {
 
+namespace widgets {
+struct ScrollParts;
+}
+
 class VisibleRows : public eng::Component {
 public:
     eng::Node* viewport = nullptr;
-    eng::Node* content = nullptr;  // each row carries a CanvasGroup
+    eng::Node* content = nullptr;  // a row without a CanvasGroup gets one
+
+    // Puts one on a scroll list of the widgets.
+    static VisibleRows* Attach(const widgets::ScrollParts& scroll);
 
     // Rows drawn in the last frame.
     int ShownRows() const { return shown; }
