@@ -174,6 +174,10 @@ void UIManager::OpenLoader(bool b, const std::string& message) {
 
 // ---- the user's name and picture ----
 
+std::string UIManager::SignedInPlayerId() const {
+    return assetOfGame && assetOfGame->SavedLoginData ? assetOfGame->SavedLoginData->playerId : std::string();
+}
+
 void UIManager::SetUsername(const std::string& value) {
     username = value;
     if (assetOfGame && assetOfGame->SavedLoginData) assetOfGame->SavedLoginData->name = value;

@@ -246,6 +246,8 @@ public:
     int ProfilePic() const { return profilePic; }
     void SetProfilePic(int value);
     const std::string& Username() const { return username; }
+    // The signed-in player's id; empty when nobody is signed in.
+    std::string SignedInPlayerId() const;
     void SetUsername(const std::string& value);
     // Reading gives the default picture; setting shows the picture in every place of the user's picture.
     eng::SpriteRef uploadimageProfilePic() const;

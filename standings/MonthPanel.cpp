@@ -31,9 +31,7 @@ using Answer = PokerEventResponse<LeaderboardResultData>;
 
 std::string SignedInId() {
     UIManager* ui = UIManager::instance;
-    return ui && ui->assetOfGame && ui->assetOfGame->SavedLoginData
-               ? ui->assetOfGame->SavedLoginData->playerId
-               : std::string();
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 bool PlainName(const std::string& name) {

@@ -23,9 +23,7 @@ using Answer = PokerEventResponse<LeaderboardResultData>;
 
 std::string SignedInId() {
     UIManager* ui = UIManager::instance;
-    return ui && ui->assetOfGame && ui->assetOfGame->SavedLoginData
-               ? ui->assetOfGame->SavedLoginData->playerId
-               : std::string();
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ HistoryList::~HistoryList() {
 
 std::string HistoryList::CurrentPlayerId() {
     UIManager* ui = UIManager::instance;
-    if (!ui || !ui->assetOfGame || !ui->assetOfGame->SavedLoginData) return "";
-    return ui->assetOfGame->SavedLoginData->playerId;
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 void HistoryList::OnEnable() {

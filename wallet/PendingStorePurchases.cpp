@@ -37,8 +37,7 @@ PendingStorePurchases::~PendingStorePurchases() {
 
 std::string PendingStorePurchases::SignedInPlayer() const {
     UIManager* ui = GetUIManager();
-    if (!ui || !ui->assetOfGame || !ui->assetOfGame->SavedLoginData) return "";
-    return ui->assetOfGame->SavedLoginData->playerId;
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 void PendingStorePurchases::Update() {

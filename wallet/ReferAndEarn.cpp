@@ -26,9 +26,7 @@ using Answer = PokerEventListResponse<referResultItemData>;
 
 std::string SignedInId() {
     UIManager* ui = UIManager::instance;
-    return ui && ui->assetOfGame && ui->assetOfGame->SavedLoginData
-               ? ui->assetOfGame->SavedLoginData->playerId
-               : std::string();
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 }  // namespace

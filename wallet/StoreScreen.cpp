@@ -74,8 +74,7 @@ void StoreScreen::OnDisable() {
 
 std::string StoreScreen::PlayerId() const {
     UIManager* ui = GetUIManager();
-    if (!ui || !ui->assetOfGame || !ui->assetOfGame->SavedLoginData) return "";
-    return ui->assetOfGame->SavedLoginData->playerId;
+    return ui ? ui->SignedInPlayerId() : std::string();
 }
 
 void StoreScreen::ShowBalance() {
