@@ -328,32 +328,20 @@ ReportScreen* BuildReport(Node& screenRoot) {
 
     // the three periods
     constexpr float kTabsHeight = 72;
-    Node* track = AtTop(*node, "Filters", 0, kTop, {kContentWidth, kTabsHeight});
-    AddImage(*track, art::RoundedRect(kTabsHeight / 2), Color(0, 0, 0, 70), true);
+    Node* track = widgets::MakeSegmentTrack(*node, "Filters", kTop, {kContentWidth, kTabsHeight});
     report->filterOn = art::RoundedRect(kTabsHeight / 2 - 6);
     report->filterOff = art::RoundedOutline(kTabsHeight / 2 - 6, 2);
     const char* labels[3] = {"Today", "Weekly", "Monthly"};
     const float segment = kContentWidth / 3;
     for (int i = 0; i < 3; ++i) {
-        Node* cell = track->AddChild(labels[i]);
-        cell->SetAnchors({0, 0.5f}, {0, 0.5f});
-        cell->SetSize({segment, kTabsHeight}).SetPosition({segment * (float(i) + 0.5f), 0});
+        auto [cell, on] = widgets::MakeSegment(*track, labels[i], labels[i], {segment, kTabsHeight}, i);
+        report->filterBackgrounds[std::size_t(i)] = on;
+        // the outline of a choice not taken, under its label
         Node* frame = cell->AddChild("Frame");
         frame->Stretch(6);
+        frame->SetSiblingIndex(0);
         report->filterImages[std::size_t(i)] =
             AddImage(*frame, report->filterOff, Color(255, 255, 255, 90), true);
-        Node* on = cell->AddChild("On");
-        on->Stretch(6);
-        AddImage(*on, art::RoundedRect(kTabsHeight / 2 - 6), theme::kGoldLight, true);
-        Node* onLabel = on->AddChild("Label");
-        onLabel->Stretch(0);
-        AddLabel(*onLabel, labels[i], theme::kBody, theme::kTextOnLight, true);
-        on->SetActive(false);
-        report->filterBackgrounds[std::size_t(i)] = on;
-        Node* label = cell->AddChild("Label");
-        label->Stretch(0);
-        AddLabel(*label, labels[i], theme::kBody, theme::kTextOnDark, true);
-        on->SetSiblingIndex(label->SiblingIndex());
         Tappable(*cell, [report, i] { report->OnSelectFilter(i); });
     }
 

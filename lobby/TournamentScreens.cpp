@@ -189,27 +189,14 @@ TopPlayerInfo* BuildPlayerCard(Node& screen, TournamentList& list) {
 // ---- the tabs ----
 
 void BuildTabs(Node& screen, TournamentList& list) {
-    Node* track = AtTop(screen, "Tabs", 0, kTabsTop, {kContentWidth, kTabsHeight});
-    AddImage(*track, art::RoundedRect(kTabsHeight / 2), Color(0, 0, 0, 70), true);
+    Node* track = widgets::MakeSegmentTrack(screen, "Tabs", kTabsTop, {kContentWidth, kTabsHeight});
     const std::string labels[TournamentList::kTabs] = {
         "All", TournamentType::GetTournamentTypeFromName("1v1").displayName,
         TournamentType::GetTournamentTypeFromName("2winner").displayName};
     const char* const names[TournamentList::kTabs] = {"All", "OneVsOne", "TwoWinners"};
     const float segment = kContentWidth / TournamentList::kTabs;
     for (int i = 0; i < TournamentList::kTabs; ++i) {
-        Node* cell = track->AddChild(names[i]);
-        cell->SetAnchors({0, 0.5f}, {0, 0.5f});
-        cell->SetSize({segment, kTabsHeight}).SetPosition({segment * (float(i) + 0.5f), 0});
-        Node* label = cell->AddChild("Label");
-        label->Stretch(0);
-        AddLabel(*label, labels[i], theme::kBody, theme::kTextOnDark, true);
-        Node* on = cell->AddChild("On");
-        on->Stretch(6);
-        AddImage(*on, art::RoundedRect(kTabsHeight / 2 - 6), theme::kGoldLight, true);
-        Node* onLabel = on->AddChild("Label");
-        onLabel->Stretch(0);
-        AddLabel(*onLabel, labels[i], theme::kBody, theme::kTextOnLight, true);
-        on->SetActive(false);
+        auto [cell, on] = widgets::MakeSegment(*track, names[i], labels[i], {segment, kTabsHeight}, i);
         list.SelectedGame[std::size_t(i)] = on;
         MakeTappable(*cell, [&list, i] { list.ResetSelectedgameButtons(i); });
     }

@@ -4,6 +4,7 @@
 
 #include "engine/LayoutGroup.h"
 #include "engine/Scene.h"
+#include "shell/NodeBuilders.h"
 
 namespace qirova::widgets {
 
@@ -238,6 +239,31 @@ ScrollParts MakeScrollList(Node& parent, const std::string& emptyLine) {
     s.emptyText->GetNode().SetSize({-48, theme::kListRow});
     s.emptyText->GetNode().SetActive(false);
     return s;
+}
+
+Node* MakeSegmentTrack(Node& parent, const std::string& name, float top, Vec2 size) {
+    Node* track = build::AtTop(parent, name, 0, top, size);
+    AddImage(*track, art::RoundedRect(size.y / 2), Color(0, 0, 0, 70), true, false);
+    return track;
+}
+
+SegmentParts MakeSegment(Node& track, const std::string& name, const std::string& text, Vec2 size,
+                         int index) {
+    Node* cell = track.AddChild(name);
+    if (index >= 0) cell->SetAnchors({0, 0.5f}, {0, 0.5f});
+    cell->SetSize(size);
+    if (index >= 0) cell->SetPosition({size.x * (float(index) + 0.5f), 0});
+    Node* label = cell->AddChild("Label");
+    label->Stretch(0);
+    build::AddLabel(*label, text, theme::kBody, theme::kTextOnDark, true);
+    Node* on = cell->AddChild("On");
+    on->Stretch(6);
+    AddImage(*on, art::RoundedRect(size.y / 2 - 6), theme::kGoldLight, true, false);
+    Node* onLabel = on->AddChild("Label");
+    onLabel->Stretch(0);
+    build::AddLabel(*onLabel, text, theme::kBody, theme::kTextOnLight, true);
+    on->SetActive(false);
+    return {cell, on};
 }
 
 Node* MakeListRow(Node& content, const std::string& name) {

@@ -98,6 +98,11 @@ struct ScrollParts {
     eng::Text* emptyText = nullptr;  // the one line an empty list shows; hidden by default
 };
 
+struct SegmentParts {
+    eng::Node* cell = nullptr;  // the choice; takes no touches of its own
+    eng::Node* on = nullptr;    // the gold pill over it with its own label, hidden
+};
+
 struct PopupParts {
     eng::Node* root = nullptr;    // fills the parent; show or hide this
     eng::Image* scrim = nullptr;  // 60 % black, takes the touches behind the card
@@ -126,6 +131,13 @@ eng::Text* MakeLabel(eng::Node& parent, const std::string& text, float size = th
                      eng::Color color = theme::kTextOnDark,
                      eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter, bool bold = false,
                      const std::string& name = "Label");
+// The dark pill track under a row of choices, `top` below the parent's top edge.
+eng::Node* MakeSegmentTrack(eng::Node& parent, const std::string& name, float top, eng::Vec2 size);
+// One choice of a track: its label on the dark track and the gold "On" pill to show when it is
+// chosen. Placed at slot `index` from the track's left edge, or left to the track's layout when
+// `index` is negative.
+SegmentParts MakeSegment(eng::Node& track, const std::string& name, const std::string& text, eng::Vec2 size,
+                         int index = -1);
 // A clipped vertical list filling the parent, with the given line for an empty list.
 ScrollParts MakeScrollList(eng::Node& parent, const std::string& emptyLine = "Nothing here yet");
 // One list row of 112 units with a 1-unit divider at its bottom.

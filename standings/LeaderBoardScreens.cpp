@@ -256,24 +256,11 @@ void BuildReferrals(Node& page, LeaderBoard& board) {
 // ---- the sections ----
 
 void BuildSections(Node& screen, LeaderBoard& board) {
-    Node* track = AtTop(screen, "Sections", 0, kTabsTop, {kContentWidth, kTabsHeight});
-    AddImage(*track, art::RoundedRect(kTabsHeight / 2), Color(0, 0, 0, 70), true);
+    Node* track = widgets::MakeSegmentTrack(screen, "Sections", kTabsTop, {kContentWidth, kTabsHeight});
     const char* const labels[LeaderBoard::kTabs] = {"Winners", "Referrals"};
     const float segment = kContentWidth / LeaderBoard::kTabs;
     for (int i = 0; i < LeaderBoard::kTabs; ++i) {
-        Node* cell = track->AddChild(labels[i]);
-        cell->SetAnchors({0, 0.5f}, {0, 0.5f});
-        cell->SetSize({segment, kTabsHeight}).SetPosition({segment * (float(i) + 0.5f), 0});
-        Node* label = cell->AddChild("Label");
-        label->Stretch(0);
-        AddLabel(*label, labels[i], theme::kBody, theme::kTextOnDark, true);
-        Node* on = cell->AddChild("On");
-        on->Stretch(6);
-        AddImage(*on, art::RoundedRect(kTabsHeight / 2 - 6), theme::kGoldLight, true);
-        Node* onLabel = on->AddChild("Label");
-        onLabel->Stretch(0);
-        AddLabel(*onLabel, labels[i], theme::kBody, theme::kTextOnLight, true);
-        on->SetActive(false);
+        auto [cell, on] = widgets::MakeSegment(*track, labels[i], labels[i], {segment, kTabsHeight}, i);
         board.SelectedGame[std::size_t(i)] = on;
         AddImage(*cell, nullptr, Color::Clear(), false, true);
         cell->AddComponent<widgets::ThemedButton>()->AddListener(

@@ -93,29 +93,17 @@ void BuildBalances(Node& screen, WithdrawScreen& form) {
 
 eng::Toggle* ModeToggle(Node& track, eng::ToggleGroup& group, const std::string& name,
                         const std::string& text, float width) {
-    Node* cell = track.AddChild(name);
-    cell->SetSize({width, kModesHeight});
+    auto [cell, on] = widgets::MakeSegment(track, name, text, {width, kModesHeight});
     cell->AddComponent<eng::LayoutElement>()->preferredWidth = width;
     AddImage(*cell, nullptr, Color::Clear(), false, true);
-    Node* label = cell->AddChild("Label");
-    label->Stretch(0);
-    AddLabel(*label, text, theme::kBody, theme::kTextOnDark, true);
-    Node* on = cell->AddChild("On");
-    on->Stretch(6);
-    AddImage(*on, art::RoundedRect(kModesHeight / 2 - 6), theme::kGoldLight, true);
-    Node* onLabel = on->AddChild("Label");
-    onLabel->Stretch(0);
-    AddLabel(*onLabel, text, theme::kBody, theme::kTextOnLight, true);
     auto* toggle = cell->AddComponent<eng::Toggle>();
     toggle->graphic = on;
     toggle->SetGroup(&group);
-    on->SetActive(false);
     return toggle;
 }
 
 void BuildModes(Node& screen, WithdrawScreen& form) {
-    Node* track = AtTop(screen, "Modes", 0, kModesTop, {kContentWidth, kModesHeight});
-    AddImage(*track, art::RoundedRect(kModesHeight / 2), Color(0, 0, 0, 70), true);
+    Node* track = widgets::MakeSegmentTrack(screen, "Modes", kModesTop, {kContentWidth, kModesHeight});
     auto* row = track->AddComponent<eng::HorizontalLayoutGroup>();
     row->childAlignment = TextAnchor::MiddleCenter;
     auto* group = track->AddComponent<eng::ToggleGroup>();
@@ -284,23 +272,12 @@ RowLines BuildRowLines(Node& row) {
     return lines;
 }
 
-withdrawObj* BuildWithdrawRow(Node& content) {
-    Node* row = widgets::MakeListRow(content, "Withdrawal");
+// A withdrawal or a purchase: both rows show the same four lines.
+template <class Row>
+Row* BuildHistoryRow(Node& content, const std::string& name) {
+    Node* row = widgets::MakeListRow(content, name);
     row->SetSize({0, kRowHeight});
-    auto* item = row->AddComponent<withdrawObj>();
-    RowLines lines = BuildRowLines(*row);
-    item->ID = lines.id;
-    item->date = lines.date;
-    item->amount = lines.amount;
-    item->Status = lines.status;
-    row->SetActive(false);
-    return item;
-}
-
-PurchaseObj* BuildPurchaseRow(Node& content) {
-    Node* row = widgets::MakeListRow(content, "Purchase");
-    row->SetSize({0, kRowHeight});
-    auto* item = row->AddComponent<PurchaseObj>();
+    auto* item = row->AddComponent<Row>();
     RowLines lines = BuildRowLines(*row);
     item->ID = lines.id;
     item->date = lines.date;
@@ -335,12 +312,14 @@ void BuildWithdrawScreens(UIManager& registry, Node& screenRoot) {
 
     auto* withdrawals = BuildHistory<WithdrawalHistory>(screenRoot, "WithdrawalHistory", "Withdrawal History",
                                                         "No withdrawals yet", "Loading withdrawals...");
-    withdrawals->rowTemplate = [](Node& parent) { return BuildWithdrawRow(parent); };
+    withdrawals->rowTemplate = [](Node& parent) {
+        return BuildHistoryRow<withdrawObj>(parent, "Withdrawal");
+    };
     registry.withdrawalHistory = withdrawals;
 
     auto* purchases = BuildHistory<PurchaseHistory>(screenRoot, "PurchaseHistory", "Purchase History",
                                                     "No purchases yet", "Loading purchases...");
-    purchases->rowTemplate = [](Node& parent) { return BuildPurchaseRow(parent); };
+    purchases->rowTemplate = [](Node& parent) { return BuildHistoryRow<PurchaseObj>(parent, "Purchase"); };
     registry.purchaseHistory = purchases;
 }
 
