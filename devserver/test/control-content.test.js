@@ -20,7 +20,7 @@ test('content pages, pictures and the remote configuration', async () => {
     assert.equal(r.status, 'success', event);
     assert.ok(typeof r.result === 'string' && r.result.length > 20, `${event} carries its text`);
   }
-  assert.equal(me.user.promoImages.length, 2);
+  assert.deepEqual(me.user.promoImages, [1, 2, 3, 4].map((n) => `${server.url}/admin/images/icon/promo-${n}.png`));
   for (const url of [...me.user.promoImages, `${server.url}/admin/images/icon/avatar-0.png`, `${server.url}/admin/images/icon/leaderboard-last.png`]) {
     const res = await fetch(url);
     assert.equal(res.status, 200, url);

@@ -1,7 +1,7 @@
 'use strict';
 // Texts of the content pages, the pictures served under /admin/images/icon/, uploaded
 // profile pictures and the remote configuration document.
-const { avatarPng, bannerPng } = require('./png');
+const { avatarPng, bannerPng, promoPng, PROMO_COUNT } = require('./art');
 const { AVATAR_COUNT } = require('../accounts/accounts');
 
 const IMAGE_PATH = '/admin/images/icon/';
@@ -21,20 +21,29 @@ class Content {
   constructor(ctx) {
     this.ctx = ctx;
     this.images = new Map(); // file name -> PNG bytes
+    this.drawers = new Map(); // file name -> () => PNG bytes, for pictures not drawn yet
     this.texts = { ...TEXTS };
   }
 
+  // The sample pictures are drawn on first use and kept, so starting stays quick.
   generate() {
-    for (let i = 0; i < AVATAR_COUNT; i++) this.images.set(`avatar-${i}.png`, avatarPng(i));
-    this.images.set('leaderboard-current.png', bannerPng(200));
-    this.images.set('leaderboard-last.png', bannerPng(20));
-    this.images.set('promo-1.png', bannerPng(280, 600, 800));
-    this.images.set('promo-2.png', bannerPng(120, 600, 800));
-    this.ctx.log.info(`generated ${this.images.size} pictures under ${IMAGE_PATH}`);
+    for (let i = 0; i < AVATAR_COUNT; i++) this.drawers.set(`avatar-${i}.png`, () => avatarPng(i));
+    for (const which of ['current', 'last']) this.drawers.set(`leaderboard-${which}.png`, () => bannerPng(which));
+    for (let i = 0; i < PROMO_COUNT; i++) this.drawers.set(`promo-${i + 1}.png`, () => promoPng(i));
+    this.ctx.log.info(`${this.drawers.size} sample pictures under ${IMAGE_PATH}, drawn on first use`);
   }
 
   image(name) {
-    return this.images.get(name) || null;
+    const drawn = this.images.get(name);
+    if (drawn) return drawn;
+    const draw = this.drawers.get(name);
+    if (!draw) return null;
+    const started = process.hrtime.bigint();
+    const png = draw();
+    this.images.set(name, png);
+    this.drawers.delete(name);
+    this.ctx.log.info(`drew ${name} in ${Math.round(Number(process.hrtime.bigint() - started) / 1e6)} ms`);
+    return png;
   }
 
   bannerPath(which) {
@@ -43,7 +52,8 @@ class Content {
 
   promoImageUrls() {
     const origin = this.ctx.origin();
-    return this.promosEnabled === false ? [] : [`${origin}${IMAGE_PATH}promo-1.png`, `${origin}${IMAGE_PATH}promo-2.png`];
+    if (this.promosEnabled === false) return [];
+    return Array.from({ length: PROMO_COUNT }, (_, i) => `${origin}${IMAGE_PATH}promo-${i + 1}.png`);
   }
 
   noticeText() {

@@ -1,5 +1,5 @@
 'use strict';
-// A small RGBA PNG encoder and the pictures the server draws at start.
+// A small RGBA PNG encoder.
 const zlib = require('node:zlib');
 
 const CRC_TABLE = (() => {
@@ -27,18 +27,25 @@ function chunk(type, data) {
   return Buffer.concat([len, td, crc]);
 }
 
-// pixel(x, y) -> [r, g, b, a]
-function encodePng(width, height, pixel) {
-  const raw = Buffer.alloc((width * 4 + 1) * height);
-  let o = 0;
+// rgba: straight-alpha bytes, row after row. Rows use the "Paeth" filter, which keeps smooth
+// gradients small.
+function encodeRgba(width, height, rgba) {
+  const stride = width * 4;
+  const raw = Buffer.alloc((stride + 1) * height);
   for (let y = 0; y < height; y++) {
-    raw[o++] = 0;
-    for (let x = 0; x < width; x++) {
-      const [r, g, b, a] = pixel(x, y);
-      raw[o++] = r;
-      raw[o++] = g;
-      raw[o++] = b;
-      raw[o++] = a;
+    const o = y * (stride + 1);
+    const row = y * stride;
+    raw[o] = 4;
+    for (let i = 0; i < stride; i++) {
+      const a = i >= 4 ? rgba[row + i - 4] : 0;
+      const b = y > 0 ? rgba[row - stride + i] : 0;
+      const c = i >= 4 && y > 0 ? rgba[row - stride + i - 4] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a);
+      const pb = Math.abs(p - b);
+      const pc = Math.abs(p - c);
+      const pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      raw[o + 1 + i] = (rgba[row + i] - pred) & 255;
     }
   }
   const ihdr = Buffer.alloc(13);
@@ -49,46 +56,22 @@ function encodePng(width, height, pixel) {
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', ihdr),
-    chunk('IDAT', zlib.deflateSync(raw)),
+    chunk('IDAT', zlib.deflateSync(raw, { level: 4 })),
     chunk('IEND', Buffer.alloc(0)),
   ]);
 }
 
-function hsl(h, s, l) {
-  const a = s * Math.min(l, 1 - l);
-  const f = (n) => {
-    const k = (n + h / 30) % 12;
-    return Math.round(255 * (l - a * Math.max(-1, Math.min(k - 3, 9 - k, 1))));
-  };
-  return [f(0), f(8), f(4)];
+// pixel(x, y) -> [r, g, b, a]
+function encodePng(width, height, pixel) {
+  const rgba = new Uint8Array(width * height * 4);
+  let o = 0;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const px = pixel(x, y);
+      for (let k = 0; k < 4; k++) rgba[o++] = px[k];
+    }
+  }
+  return encodeRgba(width, height, rgba);
 }
 
-// An avatar: a coloured disc with a simple face, one hue per index.
-function avatarPng(index, size = 128) {
-  const [r, g, b] = hsl((index * 37) % 360, 0.65, 0.55);
-  const c = size / 2;
-  return encodePng(size, size, (x, y) => {
-    const dx = x - c + 0.5;
-    const dy = y - c + 0.5;
-    const d = Math.hypot(dx, dy);
-    if (d > c - 1) return [0, 0, 0, 0];
-    const eye = Math.hypot(Math.abs(dx) - size * 0.16, dy + size * 0.1) < size * 0.07;
-    const smile = Math.abs(Math.hypot(dx, dy + size * 0.02) - size * 0.24) < size * 0.03 && dy > size * 0.08;
-    if (eye || smile) return [30, 30, 40, 255];
-    return [r, g, b, 255];
-  });
-}
-
-// A wide banner: diagonal stripes in two hues.
-function bannerPng(hue, width = 720, height = 280) {
-  const a = hsl(hue, 0.7, 0.45);
-  const b = hsl((hue + 40) % 360, 0.7, 0.6);
-  return encodePng(width, height, (x, y) => {
-    const stripe = Math.floor((x + y) / 40) % 2 === 0;
-    const edge = y < 6 || y >= height - 6 || x < 6 || x >= width - 6;
-    const [r, g, bl] = edge ? [255, 215, 0] : stripe ? a : b;
-    return [r, g, bl, 255];
-  });
-}
-
-module.exports = { encodePng, crc32, avatarPng, bannerPng };
+module.exports = { encodePng, encodeRgba, crc32 };
