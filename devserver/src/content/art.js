@@ -320,8 +320,8 @@ const PROMOS = [
       pawn(c, x + cell * 4.4, y + cell * 4.75, 78, PAWN.green);
       pawn(c, x + cell * 7.0, y + cell * 4.2, 70, PAWN.red);
       die(c, 470, 400, 120, 0.3, 4);
-      coin(c, 95, 420, 46);
-      coin(c, 150, 455, 34);
+      coin(c, 80, 110, 40);
+      coin(c, 70, 400, 44);
       sparkles(c, 404, 9, [30, 40, 570, 460], 6, 15);
     },
   },

@@ -6,6 +6,8 @@ const { AVATAR_COUNT } = require('../accounts/accounts');
 
 const IMAGE_PATH = '/admin/images/icon/';
 const MAX_PICTURE_BYTES = 2 * 1024 * 1024;
+// The samples are the same for every server in a process (tests start many): drawn once.
+const SAMPLES = new Map();
 
 const TEXTS = {
   terms:
@@ -38,11 +40,15 @@ class Content {
     if (drawn) return drawn;
     const draw = this.drawers.get(name);
     if (!draw) return null;
-    const started = process.hrtime.bigint();
-    const png = draw();
+    let png = SAMPLES.get(name);
+    if (!png) {
+      const started = process.hrtime.bigint();
+      png = draw();
+      SAMPLES.set(name, png);
+      this.ctx.log.info(`drew ${name} in ${Math.round(Number(process.hrtime.bigint() - started) / 1e6)} ms`);
+    }
     this.images.set(name, png);
     this.drawers.delete(name);
-    this.ctx.log.info(`drew ${name} in ${Math.round(Number(process.hrtime.bigint() - started) / 1e6)} ms`);
     return png;
   }
 
