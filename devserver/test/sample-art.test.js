@@ -4,6 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const zlib = require('node:zlib');
+const { monitorEventLoopDelay } = require('node:perf_hooks');
 const { promoPng, bannerPng, avatarPng, PROMO_COUNT } = require('../src/content/art');
 const { encodePng, crc32 } = require('../src/content/png');
 const { AVATAR_COUNT } = require('../src/accounts/accounts');
@@ -175,6 +176,28 @@ test('every picture is its own and the same bytes are drawn every time', () => {
     }
   }
   for (const p of PICTURES) assert.ok(p.draw().equals(drawn.get(p.name)), `${p.name} is drawn the same again`);
+});
+
+test('drawing the samples does not hold up the server', async () => {
+  const server = await startTestServer();
+  // A promotional picture takes a few hundred milliseconds to draw; drawn on the event loop it
+  // would stall every socket answer for that long.
+  const delay = monitorEventLoopDelay({ resolution: 10 });
+  try {
+    delay.enable();
+    await Promise.all(
+      ['promo-2.png', 'promo-3.png', 'promo-4.png'].map(async (name) => {
+        const res = await fetch(`${server.url}/admin/images/icon/${name}`);
+        assert.equal(res.status, 200, name);
+        await res.arrayBuffer();
+      }),
+    );
+    delay.disable();
+    const worstMs = delay.max / 1e6;
+    assert.ok(worstMs < 200, `the event loop stalled for ${Math.round(worstMs)} ms while pictures were drawn`);
+  } finally {
+    await server.close();
+  }
 });
 
 test('the server draws a picture on first use, keeps it and serves every sample by name', async (t) => {

@@ -1,12 +1,14 @@
 'use strict';
 // Texts of the content pages, the pictures served under /admin/images/icon/, uploaded
 // profile pictures and the remote configuration document.
-const { avatarPng, bannerPng, promoPng, PROMO_COUNT } = require('./art');
+const { PROMO_COUNT } = require('./art');
+const { drawSample } = require('./sample-worker');
 const { AVATAR_COUNT } = require('../accounts/accounts');
 
 const IMAGE_PATH = '/admin/images/icon/';
 const MAX_PICTURE_BYTES = 2 * 1024 * 1024;
-// The samples are the same for every server in a process (tests start many): drawn once.
+// The samples are the same for every server in a process (tests start many): drawn once, as
+// promises of their bytes.
 const SAMPLES = new Map();
 
 const TEXTS = {
@@ -23,30 +25,34 @@ class Content {
   constructor(ctx) {
     this.ctx = ctx;
     this.images = new Map(); // file name -> PNG bytes
-    this.drawers = new Map(); // file name -> () => PNG bytes, for pictures not drawn yet
+    this.drawers = new Map(); // file name -> drawing job, for pictures not drawn yet
     this.texts = { ...TEXTS };
   }
 
   // The sample pictures are drawn on first use and kept, so starting stays quick.
   generate() {
-    for (let i = 0; i < AVATAR_COUNT; i++) this.drawers.set(`avatar-${i}.png`, () => avatarPng(i));
-    for (const which of ['current', 'last']) this.drawers.set(`leaderboard-${which}.png`, () => bannerPng(which));
-    for (let i = 0; i < PROMO_COUNT; i++) this.drawers.set(`promo-${i + 1}.png`, () => promoPng(i));
+    for (let i = 0; i < AVATAR_COUNT; i++) this.drawers.set(`avatar-${i}.png`, { kind: 'avatar', index: i });
+    for (const which of ['current', 'last']) this.drawers.set(`leaderboard-${which}.png`, { kind: 'banner', index: which });
+    for (let i = 0; i < PROMO_COUNT; i++) this.drawers.set(`promo-${i + 1}.png`, { kind: 'promo', index: i });
     this.ctx.log.info(`${this.drawers.size} sample pictures under ${IMAGE_PATH}, drawn on first use`);
   }
 
-  image(name) {
-    const drawn = this.images.get(name);
-    if (drawn) return drawn;
-    const draw = this.drawers.get(name);
-    if (!draw) return null;
-    let png = SAMPLES.get(name);
-    if (!png) {
-      const started = process.hrtime.bigint();
-      png = draw();
-      SAMPLES.set(name, png);
-      this.ctx.log.info(`drew ${name} in ${Math.round(Number(process.hrtime.bigint() - started) / 1e6)} ms`);
+  // PNG or JPEG bytes of a picture, or null when there is none; resolves once a sample is drawn.
+  async image(name) {
+    const kept = this.images.get(name);
+    if (kept) return kept;
+    const job = this.drawers.get(name);
+    if (!job) return null;
+    let drawing = SAMPLES.get(name);
+    if (!drawing) {
+      drawing = drawSample(job).then(({ png, ms }) => {
+        this.ctx.log.info(`drew ${name} in ${ms} ms`);
+        return png;
+      });
+      drawing.catch(() => SAMPLES.delete(name));
+      SAMPLES.set(name, drawing);
     }
+    const png = await drawing;
     this.images.set(name, png);
     this.drawers.delete(name);
     return png;

@@ -53,7 +53,7 @@ function createRouter(ctx) {
     const path = url.pathname;
     try {
       if (req.method === 'GET' && path.startsWith(IMAGE_PATH)) {
-        const img = ctx.content.image(decodeURIComponent(path.slice(IMAGE_PATH.length)));
+        const img = await ctx.content.image(decodeURIComponent(path.slice(IMAGE_PATH.length)));
         if (!img) return send(res, 404, { error: 'no such picture' });
         return send(res, 200, img, path.endsWith('.jpg') ? 'image/jpeg' : 'image/png');
       }
