@@ -20,7 +20,7 @@ test('content pages, pictures and the remote configuration', async () => {
     assert.equal(r.status, 'success', event);
     assert.ok(typeof r.result === 'string' && r.result.length > 20, `${event} carries its text`);
   }
-  assert.deepEqual(me.user.promoImages, [1, 2, 3, 4].map((n) => `${server.url}/admin/images/icon/promo-${n}.png`));
+  assert.deepEqual(me.user.promoImages, [1, 2].map((n) => `${server.url}/admin/images/icon/promo-${n}.png`), 'two listed by default');
   for (const url of [...me.user.promoImages, `${server.url}/admin/images/icon/avatar-0.png`, `${server.url}/admin/images/icon/leaderboard-last.png`]) {
     const res = await fetch(url);
     assert.equal(res.status, 200, url);
@@ -34,6 +34,19 @@ test('content pages, pictures and the remote configuration', async () => {
   await control(server, 'remote-config', { appVersionData: { playStore: { newVersion: 1.5, link: 'x', request: false } } });
   const changed = await (await fetch(`${server.url}/remote-config/staging`)).json();
   assert.equal(JSON.parse(changed.appVersionData).playStore.newVersion, 1.5);
+});
+
+test('the number of promotional pictures a sign-in lists is a setting, held to the pictures there are', async () => {
+  for (const [promoPictures, listed] of [[0, 0], [4, 4], [9, 4], [-1, 0], [2.7, 2]]) {
+    const other = await startTestServer({ dev: { promoPictures } });
+    try {
+      const me = await signUp(other, '9600000002');
+      const want = Array.from({ length: listed }, (_, i) => `${other.url}/admin/images/icon/promo-${i + 1}.png`);
+      assert.deepEqual(me.user.promoImages, want, `promoPictures ${promoPictures}`);
+    } finally {
+      await other.close();
+    }
+  }
 });
 
 test('leaderboards of winners and referrals', async () => {

@@ -65,7 +65,8 @@ class Content {
   promoImageUrls() {
     const origin = this.ctx.origin();
     if (this.promosEnabled === false) return [];
-    return Array.from({ length: PROMO_COUNT }, (_, i) => `${origin}${IMAGE_PATH}promo-${i + 1}.png`);
+    const listed = Math.max(0, Math.min(PROMO_COUNT, Math.floor(this.ctx.settings.devserver.promoPictures) || 0));
+    return Array.from({ length: listed }, (_, i) => `${origin}${IMAGE_PATH}promo-${i + 1}.png`);
   }
 
   noticeText() {

@@ -11,6 +11,8 @@ const DEVSERVER_DEFAULTS = {
   timerScale: 1,
   stateFile: '',
   minAppVersion: '',
+  // How many of the sample promotional pictures a sign-in lists; every one is served at its address.
+  promoPictures: 2,
 };
 
 function loadSettings(file, log) {
@@ -38,7 +40,7 @@ function normaliseSettings(raw, log = null) {
   const given = raw.devserver && typeof raw.devserver === 'object' ? raw.devserver : {};
   for (const key of Object.keys(DEVSERVER_DEFAULTS)) {
     if (given[key] === undefined) {
-      if (key !== 'stateFile' && key !== 'minAppVersion') note(`settings: devserver.${key} missing, using ${JSON.stringify(dev[key])}`);
+      if (!['stateFile', 'minAppVersion', 'promoPictures'].includes(key)) note(`settings: devserver.${key} missing, using ${JSON.stringify(dev[key])}`);
       continue;
     }
     if (typeof given[key] !== typeof DEVSERVER_DEFAULTS[key]) {
