@@ -1,6 +1,7 @@
 // A hostile server's answers to the wallet screens: the deposit plans and the order of one plan,
-// the withdrawal form's data and its transfer, and the withdrawal and purchase histories. The screen is opened as the player opens it, it sends its request, and the
-// input answers it. Input: see fuzzapp::PlayScenario.
+// the withdrawal form's data and its transfer, and the withdrawal and purchase histories. The screen is
+// opened as the player opens it, it sends its request, and the input answers it. Input: see
+// fuzzapp::PlayScenario.
 #include "engine/InputField.h"
 #include "fuzz/app/FuzzApp.h"
 #include "shell/MyExtension.h"
@@ -39,14 +40,14 @@ void Withdraw(AppScene& app, UIManager& ui) {
     if (!form) return;
     MyExtension::Open(form);
     Settle(app);
-    if (form->txtAmount) form->txtAmount->SetText("100");
-    if (form->txtUpi) form->txtUpi->SetText("fuzz@okbank");
-    if (form->txtphoneNumber) form->txtphoneNumber->SetText("9876543210");
-    if (form->txtAccountNumber) form->txtAccountNumber->SetText("123456789012");
-    if (form->txtifscCode) form->txtifscCode->SetText("ABCD0123456");
     for (void (qirova::WithdrawScreen::*mode)() :
          {&qirova::WithdrawScreen::upiToggleButtonTap, &qirova::WithdrawScreen::bankToggleButtonTap}) {
-        (form->*mode)();
+        (form->*mode)();  // a mode change empties the fields
+        if (form->txtAmount) form->txtAmount->SetText("100");
+        if (form->txtUpi) form->txtUpi->SetText("fuzz@okbank");
+        if (form->txtphoneNumber) form->txtphoneNumber->SetText("9876543210");
+        if (form->txtAccountNumber) form->txtAccountNumber->SetText("123456789012");
+        if (form->txtifscCode) form->txtifscCode->SetText("ABCD0123456");
         form->AmountValueEndEdit();
         form->WithdrawButtonTap();
         Settle(app);
