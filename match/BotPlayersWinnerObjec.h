@@ -25,6 +25,8 @@ public:
     eng::Image* rankBadge = nullptr;       // the badge of the finishing rank
     eng::Image* ownMark = nullptr;         // the dot that marks the signed-in player's row
     std::array<eng::SpriteRef, 4> badges;  // ranks 1 to 4
+    eng::Image* colourChip = nullptr;      // the player's pawn, in the colour he played
+    std::array<eng::SpriteRef, 4> colourTokens;  // by colour index
     eng::Color ownColor, otherColor;
 
     void SetData(const Winners& winnerData, bool isTournamentPlayer);
