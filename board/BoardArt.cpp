@@ -686,6 +686,8 @@ eng::SpriteRef BuildTrophy() {
             return std::max(bowl, (S * 0.12f) - y);
         },
         gold);
+    // the lip across the cup's mouth, so the flat top reads as a rim
+    pc.FillRoundedRect({c.x - S * 0.31f, S * 0.09f, S * 0.62f, S * 0.07f}, S * 0.035f, theme::kGoldLight);
     pc.FillRoundedRect({c.x - S * 0.05f, c.y + S * 0.18f, S * 0.1f, S * 0.2f}, 4, theme::kGoldDark);
     pc.FillRoundedRect({c.x - S * 0.22f, c.y + S * 0.36f, S * 0.44f, S * 0.1f}, 8, gold(0, S * 0.8f));
     pc.FillRoundedRect({c.x - S * 0.16f, c.y + S * 0.46f, S * 0.32f, S * 0.08f}, 6, theme::kGoldEdge);
