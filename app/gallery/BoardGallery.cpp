@@ -29,6 +29,9 @@ std::vector<GalleryEntry> BoardGallery() {
                  if (seat < int(engine->gamePlayers.size()))
                      engine->completePlayer.push_back(engine->gamePlayers[seat]);
              match->resultScreen->OpenWinningScreen();
+             // the rows are filled; a turn engine started later by the match's opening must not
+             // find every seat finished
+             engine->completePlayer.clear();
          }},
     };
 }
