@@ -1,11 +1,8 @@
 #include "match/BotPlayersWinnerObjec.h"
 
-#include "board/PartOfBoard.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "match/GamePlayScreen.h"
-#include "match/LudoPlayer.h"
 #include "match/WinnerScreen.h"
 #include "platform/log/DebugLog.h"
 #include "shell/AssetOfGame.h"
@@ -20,13 +17,6 @@ bool IsSignedInPlayer(const std::string& playerId) {
     UIManager* ui = UIManager::instance;
     return !playerId.empty() && ui && ui->assetOfGame && ui->assetOfGame->SavedLoginData &&
            ui->assetOfGame->SavedLoginData->playerId == playerId;
-}
-
-// The colour the player played in the match on screen; -1 when he has no seat there.
-int SeatColour(const std::string& playerId) {
-    UIManager* ui = UIManager::instance;
-    LudoPlayer* seat = ui && ui->gamePlayScreen ? ui->gamePlayScreen->GetPlayerFromID(playerId) : nullptr;
-    return seat && seat->parthighlight ? seat->parthighlight->ColorIndex() : -1;
 }
 
 }  // namespace
@@ -46,13 +36,14 @@ void BotPlayersWinnerObjec::SetData(const Winners& winnerData, bool isTournament
         rankBadge->GetNode().SetActive(known);
     }
     if (ownMark) ownMark->SetColor(IsSignedInPlayer(winnerData.playerId) ? ownColor : otherColor);
-    if (colourChip) {
-        const int colour = SeatColour(winnerData.playerId);
-        const bool known = colour >= 0 && colour < int(colourTokens.size()) && colourTokens[size_t(colour)];
-        if (known) colourChip->SetSprite(colourTokens[size_t(colour)]);
-        colourChip->GetNode().SetActive(known);
-    }
     GetNode().SetActive(true);
+}
+
+void BotPlayersWinnerObjec::ShowColour(int colour) {
+    if (!colourChip) return;
+    const bool known = colour >= 0 && colour < int(colourTokens.size()) && colourTokens[size_t(colour)];
+    if (known) colourChip->SetSprite(colourTokens[size_t(colour)]);
+    colourChip->GetNode().SetActive(known);
 }
 
 void BotPlayersWinnerObjec::Reset() {

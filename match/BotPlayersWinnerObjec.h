@@ -30,6 +30,8 @@ public:
     eng::Color ownColor, otherColor;
 
     void SetData(const Winners& winnerData, bool isTournamentPlayer);
+    // Shows the pawn of colour index `colour`; hides it for one out of range.
+    void ShowColour(int colour);
     void Reset();
 
 protected:

@@ -5,6 +5,8 @@
 #include "board/GameResultScreen.h"
 #include "board/LocalGamePlayPanel.h"
 #include "board/PlayerData.h"
+#include "engine/Animation.h"
+#include "engine/Node.h"
 #include "shell/MyExtension.h"
 #include "shell/UIManager.h"
 
@@ -24,6 +26,7 @@ std::vector<GalleryEntry> BoardGallery() {
              // the match is over: no more turns. Meera finished first, then Asha; the others
              // follow in turn order
              engine->GetNode().SetActive(false);
+             if (match->gameStartAnim) match->gameStartAnim->GetNode().SetActive(false);
              engine->completePlayer.clear();
              for (int seat : {2, 0})
                  if (seat < int(engine->gamePlayers.size()))
