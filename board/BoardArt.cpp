@@ -177,25 +177,31 @@ const std::vector<std::vector<Vec2>>& Digit(int n) {
     return digits[std::clamp(n, 1, 4) - 1];
 }
 
-// The shape mark that tells the colours apart: star, diamond, circle, square.
-void ShapeMark(PixelCanvas& pc, int colour, Vec2 c, float r, Color ink) {
+// Distance (pixels, negative inside) to the shape mark that tells the colours apart: star,
+// diamond, circle, square, each about 2 * half wide around c.
+float SdShapeMark(int colour, float x, float y, Vec2 c, float half) {
     switch (colour & 3) {
-        case 0:
-            pc.FillStar(c, r * 1.15f, r * 0.5f, 5, 0, ink);
-            break;
+        case 0: {
+            // a five-pointed star whose outer radius spans `half` across its widest points
+            const float outer = half / std::sin(eng::DegToRad(72)), inner = outer * 0.48f;
+            std::vector<Vec2> pts;
+            for (int i = 0; i < 10; ++i) {
+                float a = eng::DegToRad(-90.0f + 36.0f * i), r = i % 2 ? inner : outer;
+                pts.push_back({c.x + std::cos(a) * r, c.y + half * 0.08f + std::sin(a) * r});
+            }
+            return eng::SdPolygon(x, y, pts);
+        }
         case 1:
-            pc.FillPolygon({{c.x, c.y - r * 1.1f},
-                            {c.x + r * 0.85f, c.y},
-                            {c.x, c.y + r * 1.1f},
-                            {c.x - r * 0.85f, c.y}},
-                           ink);
-            break;
+            return eng::SdPolygon(x, y,
+                                  {{c.x, c.y - half * 1.2f},
+                                   {c.x + half * 0.92f, c.y},
+                                   {c.x, c.y + half * 1.2f},
+                                   {c.x - half * 0.92f, c.y}});
         case 2:
-            pc.StrokeCircle(c, r * 0.95f, r * 0.42f, ink);
-            break;
+            return std::fabs(eng::SdCircle(x, y, c, half * 0.72f)) - half * 0.24f;
         default:
-            pc.FillRoundedRect({c.x - r * 0.8f, c.y - r * 0.8f, r * 1.6f, r * 1.6f}, r * 0.22f, ink);
-            break;
+            return eng::SdRoundedRect(x, y, {c.x - half * 0.8f, c.y - half * 0.8f, half * 1.6f, half * 1.6f},
+                                      half * 0.2f);
     }
 }
 
@@ -265,7 +271,7 @@ std::vector<BoardArt::Piece> BuildBoardPieces() {
     // star squares carry a soft star; every ring and home square gets a thin border
     PixelCanvas star(int(g.cs) + 2, int(g.cs) + 2);
     Vec2 sc{star.Width() * 0.5f, star.Height() * 0.5f};
-    star.FillStar(sc, g.cs * 0.36f, g.cs * 0.16f, 5, 0, Color::Hex(0x94A3B8));
+    star.FillStar(sc, g.cs * 0.40f, g.cs * 0.18f, 5, 0, BoardArt::kStarInk);
     eng::TexturePtr starTex = star.ToTexture();
     for (const RingSquare& sq : layout.Ring()) {
         Rect r = g.Cell(sq.cell.col, sq.cell.row);
@@ -318,7 +324,8 @@ eng::SpriteRef BuildQuarter(int colour, float cs) {
         *tex, yardBox, [&](float x, float y) { return eng::SdRoundedRect(x, y, card, theme::kBoardRadius); },
         kWhite);
     const Rect outer{3, 3, yard - 6, yard - 6};
-    const Color top = Lighter(c, 0.12f), bottom = Darker(c, 0.12f);
+    // a light sheen over the pawn colour itself: a darker bottom turns yellow into ochre
+    const Color top = Lighter(c, 0.12f), bottom = Darker(c, 0.03f);
     Paint(
         *tex, yardBox, [&](float x, float y) { return eng::SdRoundedRect(x, y, outer, 18); },
         [&](float, float y) { return Mix(top, bottom, (y - outer.y) / outer.h); });
@@ -400,24 +407,32 @@ eng::SpriteRef BuildPawn(int colour) {
     const float S = BoardArt::kPawnSize * kArtScale;
     PixelCanvas pc{int(S), int(S)};
     Vec2 centre{S * 0.5f, S * 0.46f};
-    float rim = S * 0.42f, body = S * 0.34f;
+    float rim = S * BoardArt::kPawnRim, body = S * 0.35f;
     SoftCircleShadow(pc, {centre.x, centre.y + S * 0.07f}, rim * 0.92f, S * 0.08f, 0.4f);
     pc.FillCircle(centre, rim, kWhite);
     pc.FillCircle(centre, rim - 1.5f, Color::Hex(0xF1F5F9));
+    // the body is the pawn colour itself, lit at the top left and only a touch darker at the far
+    // edge, so yellow stays yellow
+    const Color light = Lighter(c, 0.3f), edge = Darker(c, 0.1f);
     pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, centre, body); },
                [&](float x, float y) {
-                   float d = std::hypot(x - (centre.x - body * 0.35f), y - (centre.y - body * 0.45f)) /
-                             (body * 1.6f);
-                   return Mix(Lighter(c, 0.35f), Darker(c, 0.25f), eng::Clamp01(d));
+                   float d =
+                       std::hypot(x - (centre.x - body * 0.4f), y - (centre.y - body * 0.5f)) / (body * 1.9f);
+                   return d < 0.45f ? Mix(light, c, d / 0.45f) : Mix(c, edge, (d - 0.45f) / 0.55f);
                });
     // gloss
     pc.FillSdf(
         [&](float x, float y) {
-            float dx = (x - centre.x) / (body * 0.62f), dy = (y - (centre.y - body * 0.48f)) / (body * 0.32f);
-            return (std::sqrt(dx * dx + dy * dy) - 1) * body * 0.32f;
+            float dx = (x - centre.x) / (body * 0.62f), dy = (y - (centre.y - body * 0.55f)) / (body * 0.28f);
+            return (std::sqrt(dx * dx + dy * dy) - 1) * body * 0.28f;
         },
-        Color(255, 255, 255, 90));
-    ShapeMark(pc, colour, {centre.x, centre.y + S * 0.01f}, S * 0.13f, kWhite);
+        Color(255, 255, 255, 80));
+    // the white mark with a dark edge, so it reads on yellow as well as on blue
+    const Vec2 m{centre.x, centre.y + S * 0.01f};
+    const float half = S * BoardArt::kPawnRim * BoardArt::kMarkShare;
+    pc.FillSdf([&](float x, float y) { return SdShapeMark(colour, x, y, m, half) - 2.2f; },
+               Darker(c, 0.55f).WithAlphaF(0.85f));
+    pc.FillSdf([&](float x, float y) { return SdShapeMark(colour, x, y, m, half); }, kWhite);
     return MakeSprite(pc, kArtScale, 0, "pawn");
 }
 
@@ -456,15 +471,7 @@ int DiePips(int face, float half, Vec2 out[6]) {
     return face;
 }
 
-// Distance to the neutral face's five-pointed star (negative inside), relative to the centre.
-float DieStar(Vec2 p, float half) {
-    float ang = std::atan2(p.y, p.x) + eng::kPi / 2;
-    float r = std::hypot(p.x, p.y);
-    float t = std::fmod(std::fabs(ang) + eng::kPi / 5, 2 * eng::kPi / 5) - eng::kPi / 5;
-    return r - half * (0.30f + 0.28f * (1 - std::fabs(t) / (eng::kPi / 5)));
-}
-
-// face: 1..6 pips, 0 the neutral star, -1 the bare cube.
+// face: 1..6 pips, -1 the bare cube.
 void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
     const float S = float(pc.Width());
     Vec2 c{S * 0.5f, S * 0.5f};
@@ -505,7 +512,6 @@ void DrawDie(PixelCanvas& pc, int face, float angleDeg, float sx, float sy) {
             float d = eng::SdRoundedRect(p.x, p.y, box, radius) * k;
             col = Mix(col, edge, eng::Clamp01(0.5f - (std::fabs(d) - 1.2f)));
             if (face < 0) return col;
-            if (face == 0) return Mix(col, theme::kGoldDark, eng::Clamp01(0.5f - DieStar(p, half) * k));
             float nearest = 1e9f;
             for (int i = 0; i < pipCount; ++i)
                 nearest = std::min(nearest, std::hypot(p.x - pips[i].x, p.y - pips[i].y));
@@ -528,20 +534,12 @@ void BuildDieFaces(std::array<eng::SpriteRef, 6>& faces, eng::SpriteRef& neutral
     eng::TexturePtr body = pc.ToTexture();
     const Vec2 c{S * 0.5f, S * 0.5f};
     const float half = S * 0.40f;
+    // face 0 is the neutral face shown before a roll: one dark pip, smaller than the red one of
+    // a rolled one, so it reads as a die without claiming a value
     for (int face = 0; face <= 6; ++face) {
         auto tex = std::make_shared<eng::Texture>(body->Width(), body->Height(), body->Pixels());
-        if (face == 0) {
-            Paint(
-                *tex, {c.x - half * 0.6f, c.y - half * 0.6f, half * 1.2f, half * 1.2f},
-                [&](float x, float y) {
-                    return DieStar({x - c.x, y - c.y}, half);
-                },
-                theme::kGoldDark);
-            neutral = MakeSprite(tex, kArtScale, 0, "die");
-            continue;
-        }
-        Vec2 pips[6];
-        int n = DiePips(face, half, pips);
+        Vec2 pips[6] = {{0, 0}};
+        int n = face == 0 ? 1 : DiePips(face, half, pips);
         const float pr = S * (face == 1 ? 0.11f : 0.085f);
         const Color ink = face == 1 ? Color::Hex(0xDC2626) : kInk;
         for (int i = 0; i < n; ++i) {
@@ -550,7 +548,10 @@ void BuildDieFaces(std::array<eng::SpriteRef, 6>& faces, eng::SpriteRef& neutral
                 *tex, {q.x - pr - 1, q.y - pr - 1, 2 * pr + 2, 2 * pr + 2},
                 [&](float x, float y) { return eng::SdCircle(x, y, q, pr); }, ink);
         }
-        faces[face - 1] = MakeSprite(tex, kArtScale, 0, "die");
+        if (face == 0)
+            neutral = MakeSprite(tex, kArtScale, 0, "die");
+        else
+            faces[face - 1] = MakeSprite(tex, kArtScale, 0, "die");
     }
 }
 
@@ -594,7 +595,7 @@ eng::SpriteRef BuildAvatar(int colour) {
     Vec2 c{S * 0.5f, S * 0.5f};
     float r = S * 0.47f;
     pc.FillSdf([&](float x, float y) { return eng::SdCircle(x, y, c, r); },
-               [&](float, float y) { return Mix(Lighter(col, 0.3f), Darker(col, 0.3f), y / S); });
+               [&](float, float y) { return Mix(Lighter(col, 0.25f), Darker(col, 0.08f), y / S); });
     Color skin(255, 255, 255, 225);
     pc.FillCircle({c.x, S * 0.40f}, S * 0.16f, skin);
     pc.FillSdf(
@@ -685,6 +686,8 @@ eng::SpriteRef BuildTrophy() {
             return std::max(bowl, (S * 0.12f) - y);
         },
         gold);
+    // the lip across the cup's mouth, so the flat top reads as a rim
+    pc.FillRoundedRect({c.x - S * 0.31f, S * 0.09f, S * 0.62f, S * 0.07f}, S * 0.035f, theme::kGoldLight);
     pc.FillRoundedRect({c.x - S * 0.05f, c.y + S * 0.18f, S * 0.1f, S * 0.2f}, 4, theme::kGoldDark);
     pc.FillRoundedRect({c.x - S * 0.22f, c.y + S * 0.36f, S * 0.44f, S * 0.1f}, 8, gold(0, S * 0.8f));
     pc.FillRoundedRect({c.x - S * 0.16f, c.y + S * 0.46f, S * 0.32f, S * 0.08f}, 6, theme::kGoldEdge);

@@ -19,6 +19,13 @@ public:
     static constexpr float kBadgeSize = 72;
     static constexpr float kAvatarSize = 96;
     static constexpr int kRollingFrames = 6;
+    // the pawn's white rim as a share of its picture's width, and the shape mark's width as a
+    // share of the rim's: readable on a phone at arm's length
+    static constexpr float kPawnRim = 0.42f;
+    static constexpr float kMarkShare = 0.5f;
+    // the stars of the safe ring squares: a deep violet that stands out on the white squares and
+    // is none of the pawn colours
+    static constexpr eng::Color kStarInk = eng::Color::Hex(0x5B47A8);
 
     // Built on first use and kept for the life of the process.
     static const BoardArt& Get();
@@ -42,7 +49,7 @@ public:
     eng::SpriteRef pawnRing;
     eng::SpriteRef pawnStar;
     std::array<eng::SpriteRef, 6> diceFace;  // values 1..6
-    eng::SpriteRef diceNeutral;
+    eng::SpriteRef diceNeutral;              // the face before a roll: one dark pip
     std::vector<eng::SpriteRef> diceRolling;
     std::array<eng::SpriteRef, 4> rankBadge;  // 1st..4th
     std::array<eng::SpriteRef, 4> avatar;

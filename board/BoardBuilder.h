@@ -68,6 +68,8 @@ PawnControl* BuildPawn(eng::Node& pawnsParent, int colour, int k);
 // quarters turn through.
 PathType CornerOf(int position);
 
+// the panel behind a seat's picture and die
+constexpr float kSeatCardWidth = 260;
 struct SeatGeometry {
     bool top, left;
     float rowY, arrowY, labelY, avatarX, dieX, debugX;

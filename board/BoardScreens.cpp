@@ -77,7 +77,8 @@ PlayerData* BuildSeat(Node& screen, int k, Node& slots) {
     seat->gamePathType = CornerOf(k);
 
     // a soft panel behind the avatar and the die
-    Node* backdrop = Placed(*seatNode, "Panel", {(g.avatarX + g.dieX) * 0.5f, g.rowY}, {260, 128});
+    const float cardX = (g.avatarX + g.dieX) * 0.5f;
+    Node* backdrop = Placed(*seatNode, "Panel", {cardX, g.rowY}, {kSeatCardWidth, 128});
     AddImage(*backdrop, art::RoundedRect(theme::kPanelRadius), theme::kPanel)->type = Image::Type::Sliced;
 
     Node* glow = Placed(*seatNode, "TurnGlow", {g.avatarX, g.rowY},
@@ -102,10 +103,11 @@ PlayerData* BuildSeat(Node& screen, int k, Node& slots) {
     seat->turnTimer = ring->AddComponent<TurnTimer>();
     seat->turnTimer->imageToFill = fill;
 
-    Node* name = Placed(*seatNode, "Name", {g.avatarX + (g.left ? 6 : -6), g.labelY}, {150, 34});
-    seat->txtPlayerName = AddText(*name, "", theme::kCaption + 2, theme::kTextOnDark, true,
-                                  g.left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
-    name->SetPosition({g.avatarX + (g.left ? 69 : -69), g.labelY});
+    // the name centred over (or under) the panel; a long one is cut, never shrunk
+    Node* name = Placed(*seatNode, "Name", {cardX, g.labelY}, {kSeatCardWidth - 20, 34});
+    seat->txtPlayerName = AddText(*name, "", theme::kCaption + 2, theme::kTextOnDark, true);
+    seat->txtPlayerName->bestFit = false;
+    seat->txtPlayerName->ellipsis = true;
 
     Node* dieNode = Placed(*seatNode, "Die", {g.dieX, g.rowY}, {BoardArt::kDieSize, BoardArt::kDieSize});
     AddImage(*dieNode, art.diceNeutral, Color::White(), true)->preserveAspect = true;
@@ -163,11 +165,19 @@ GameResultScreen* BuildResultScreen(Node& screen) {
         Node* row = Centred(*offline, "Row" + std::to_string(k), {0, 150 - 100.0f * k}, {520, 88});
         Node* badge = Centred(*row, "Badge", {-200, 0}, {80, 80});
         AddImage(*badge, art.rankBadge[k])->preserveAspect = true;
-        Node* label = Centred(*row, "Name", {50, 0}, {380, 60});
-        AddText(*label, "", theme::kSection, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
+        Node* label = Centred(*row, "Name", {80, 0}, {320, 60});
+        Text* name = AddText(*label, "", theme::kSection, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
+        name->bestFit = false;
+        name->ellipsis = true;
+        // the player's pawn: the colour and its shape mark
+        Node* chip = Centred(*row, "Colour", {-122, 0}, {64, 64});
+        Image* token = AddImage(*chip, art.pawn[k]);
+        token->preserveAspect = true;
         result->players.push_back(row);
+        result->colourChips.push_back(token);
     }
     result->offlineGameResult = offline;
+    for (int c = 0; c < 4; ++c) result->colourTokens.push_back(art.pawn[c]);
 
     Node* online = Centred(*card, "Online", {0, -20}, {520, 420});
     AddText(*Centred(*online, "Text", {0, 0}, {520, 80}), "Well played!", theme::kSection,

@@ -5,7 +5,9 @@
 #include "board/BoardAccess.h"
 #include "board/GameController.h"
 #include "board/GamePlayController.h"
+#include "board/PartOfBoard.h"
 #include "board/PlayerData.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "shell/GameStaticData.h"
@@ -60,6 +62,13 @@ void GameResultScreen::SetRowName(size_t row, const std::string& name) {
     if (eng::Text* t = label ? label->GetComponent<eng::Text>() : nullptr) t->SetText(name);
 }
 
+void GameResultScreen::SetRowColour(size_t row, int colour) {
+    if (row >= colourChips.size() || !colourChips[row]) return;
+    const bool known = colour >= 0 && colour < int(colourTokens.size()) && colourTokens[size_t(colour)];
+    if (known) colourChips[row]->SetSprite(colourTokens[size_t(colour)]);
+    colourChips[row]->GetNode().SetActive(known);
+}
+
 void GameResultScreen::SetPlayerCount() {
     GameController* screen = LocalMatchScreen();
     GamePlayController* engine =
@@ -76,6 +85,7 @@ void GameResultScreen::SetPlayerCount() {
             Show(players[k], true);
             PlayerData* seat = order && k < order->size() ? (*order)[k] : nullptr;
             SetRowName(k, seat ? seat->GetPlayerName() : std::string());
+            SetRowColour(k, seat && seat->parthighlight ? seat->parthighlight->ColorIndex() : -1);
         }
     }
 }
@@ -84,6 +94,9 @@ void GameResultScreen::SetComputerPlayers() {
     for (size_t k = 0; k < players.size(); ++k) Show(players[k], k < 2);
     SetRowName(0, "You");
     SetRowName(1, "Computer");
+    // which colour each side played is not known here
+    SetRowColour(0, -1);
+    SetRowColour(1, -1);
 }
 
 void GameResultScreen::OpenLosingScreen() {

@@ -191,10 +191,10 @@ struct Text::Prepared {
     float letters = -1, lettersSize = 0;  // estimated width of all letters, at lettersSize
 };
 
-Text::Prepared Text::Prepare() const {
+Text::Prepared Text::Prepare(std::string_view source) const {
     Prepared p;
-    p.runs = Parse(text, richText);
-    p.words.reserve(text.size() / 4 + 1);
+    p.runs = Parse(source, richText);
+    p.words.reserve(source.size() / 4 + 1);
     for (size_t r = 0; r < p.runs.size(); ++r) {
         const TextRun& run = p.runs[r];
         Color c = run.color ? run.color->WithAlpha(uint8_t(run.color->a * color.a / 255)) : color;
@@ -530,6 +530,7 @@ Text::Key Text::KeyFor(const FontProvider& fonts, float width, float height) con
     k.wrap = wrap;
     k.rich = richText;
     k.bestFit = bestFit;
+    k.ellipsis = ellipsis;
     k.color = color;
     return k;
 }
@@ -538,8 +539,11 @@ const Text::LayoutResult& Text::Current(FontProvider& fonts) {
     Vec2 box = GetNode().RectSize();
     Key key = KeyFor(fonts, box.x, box.y);
     if (key == cachedKey) return layout;
-    Prepared prepared = Prepare();
-    if (!bestFit || fontSize <= minFontSize) {
+    Prepared prepared = Prepare(text);
+    if (ellipsis && !wrap && !richText) {
+        layout = Layout(fonts, prepared, fontSize, box.x, std::nullopt);
+        if (layout.extent.x > box.x + 0.5f && box.x > 0) layout = Shortened(fonts, box.x);
+    } else if (!bestFit || fontSize <= minFontSize) {
         layout = Layout(fonts, prepared, fontSize, box.x, std::nullopt);
     } else {
         // Candidate sizes: fontSize, fontSize - 1, ... and minFontSize last, taken whether it fits
@@ -574,11 +578,41 @@ const Text::LayoutResult& Text::Current(FontProvider& fonts) {
     return layout;
 }
 
+Text::LayoutResult Text::Shortened(FontProvider& fonts, float maxWidth) const {
+    // where each character starts, so a cut never splits one
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((uint8_t(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    auto candidate = [&](size_t keep) {
+        std::string s = text.substr(0, keep < starts.size() ? starts[keep] : text.size());
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s + "\u2026";
+    };
+    auto lay = [&](size_t keep) {
+        Prepared p = Prepare(candidate(keep));
+        return Layout(fonts, p, fontSize, maxWidth, std::nullopt);
+    };
+    // the longest prefix whose line with the ellipsis fits; none fits: the ellipsis alone
+    size_t lo = 0, hi = starts.size();
+    LayoutResult best = lay(0);
+    while (hi - lo > 1) {
+        size_t mid = lo + (hi - lo) / 2;
+        LayoutResult attempt = lay(mid);
+        if (attempt.extent.x <= maxWidth + 0.5f) {
+            lo = mid;
+            best = std::move(attempt);
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
+}
+
 Vec2 Text::PreferredSize(float maxWidth) {
     FontProvider& fonts = GetScene().Fonts();
     Key key = KeyFor(fonts, maxWidth, -1);
     if (key == preferredKey) return preferredExtent;
-    Prepared prepared = Prepare();
+    Prepared prepared = Prepare(text);
     preferredExtent = Layout(fonts, prepared, fontSize, maxWidth, std::nullopt).extent;
     preferredKey = key;
     return preferredExtent;

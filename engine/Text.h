@@ -63,6 +63,9 @@ public:
     // Shrinks the size down to minFontSize until the text fits the rectangle.
     bool bestFit = false;
     float minFontSize = 14;
+    // With wrap off and plain text: a line wider than the rectangle keeps, at fontSize, as many
+    // characters as fit and ends with "…". GetText still gives the whole text.
+    bool ellipsis = false;
 
     static std::vector<TextRun> Parse(std::string_view source, bool rich);
 
@@ -104,7 +107,9 @@ private:
     // maxWidth x fitHeight (lines too many or too wide, or a word split).
     LayoutResult Layout(FontProvider& fonts, Prepared& prepared, float size, float maxWidth,
                         std::optional<float> fitHeight) const;
-    Prepared Prepare() const;
+    Prepared Prepare(std::string_view source) const;
+    // The single line of `text` cut with "…" to maxWidth at fontSize.
+    LayoutResult Shortened(FontProvider& fonts, float maxWidth) const;
     const LayoutResult& Current(FontProvider& fonts);
 
     // What a layout depends on besides the rectangle.
@@ -112,7 +117,7 @@ private:
         const FontProvider* fonts = nullptr;
         uint64_t revision = 0;
         float width = -1, height = -1, size = -1, minSize = -1, lineSpacing = -1;
-        bool bold = false, wrap = true, rich = false, bestFit = false;
+        bool bold = false, wrap = true, rich = false, bestFit = false, ellipsis = false;
         Color color;
         bool operator==(const Key&) const = default;
     };

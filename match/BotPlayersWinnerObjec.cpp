@@ -39,6 +39,13 @@ void BotPlayersWinnerObjec::SetData(const Winners& winnerData, bool isTournament
     GetNode().SetActive(true);
 }
 
+void BotPlayersWinnerObjec::ShowColour(int colour) {
+    if (!colourChip) return;
+    const bool known = colour >= 0 && colour < int(colourTokens.size()) && colourTokens[size_t(colour)];
+    if (known) colourChip->SetSprite(colourTokens[size_t(colour)]);
+    colourChip->GetNode().SetActive(known);
+}
+
 void BotPlayersWinnerObjec::Reset() {
     if (txtPlayerName) txtPlayerName->SetText("");
     if (txtPlayerPrice) txtPlayerPrice->SetText("");

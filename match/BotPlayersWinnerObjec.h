@@ -25,9 +25,13 @@ public:
     eng::Image* rankBadge = nullptr;       // the badge of the finishing rank
     eng::Image* ownMark = nullptr;         // the dot that marks the signed-in player's row
     std::array<eng::SpriteRef, 4> badges;  // ranks 1 to 4
+    eng::Image* colourChip = nullptr;      // the player's pawn, in the colour he played
+    std::array<eng::SpriteRef, 4> colourTokens;  // by colour index
     eng::Color ownColor, otherColor;
 
     void SetData(const Winners& winnerData, bool isTournamentPlayer);
+    // Shows the pawn of colour index `colour`; hides it for one out of range.
+    void ShowColour(int colour);
     void Reset();
 
 protected:

@@ -1,8 +1,6 @@
 #include "match/GamePlayScreenArt.h"
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
 #include "board/BoardArt.h"
 #include "engine/Shapes.h"
@@ -82,31 +80,7 @@ eng::SpriteRef ClockRing() {
 }
 
 eng::SpriteRef PlainDie() {
-    static const eng::SpriteRef sprite = []() -> eng::SpriteRef {
-        const BoardArt& art = BoardArt::Get();
-        const eng::SpriteRef& one = art.diceFace[0];
-        const eng::SpriteRef& six = art.diceFace[5];
-        if (!one || !six || !one->texture || !six->texture) return art.diceNeutral;
-        const eng::Texture& a = *one->texture;
-        const eng::Texture& b = *six->texture;
-        if (a.Width() != b.Width() || a.Height() != b.Height()) return art.diceNeutral;
-        // the six leaves the middle column bare, the one everything but its middle pip
-        const int w = a.Width(), h = a.Height();
-        const float column = w * 0.113f;
-        std::vector<uint8_t> rgba(a.Pixels().size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool middle = std::fabs(x + 0.5f - w * 0.5f) < column;
-                const auto& from = middle ? b.Pixels() : a.Pixels();
-                const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-                for (int k = 0; k < 4; ++k) rgba[i + size_t(k)] = from[i + size_t(k)];
-            }
-        auto plain = std::make_shared<eng::Sprite>(*one);
-        plain->texture = std::make_shared<eng::Texture>(w, h, std::move(rgba));
-        plain->name = "plainDie";
-        return plain;
-    }();
-    return sprite;
+    return BoardArt::Get().diceNeutral;
 }
 
 }  // namespace qirova::match_art

@@ -11,8 +11,8 @@ eng::SpriteRef SkipMark(bool missed);
 eng::SpriteRef ChatGlyph();
 // A white ring of the turn ring's size (116 units across), for tinting.
 eng::SpriteRef ClockRing();
-// The board's die with no pips: the face of a die before its first roll. Made from two of the
-// board's faces, the one and the six, whose pips never overlap.
+// The face of a die before its first roll: the board's neutral face, the same as in the local
+// match.
 eng::SpriteRef PlainDie();
 
 }  // namespace qirova::match_art

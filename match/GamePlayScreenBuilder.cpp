@@ -167,7 +167,8 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     seat->whiteHighlightColor = kSpentRing;
     seat->redHighlightColor = theme::kDanger;
 
-    Node* backdrop = Placed(*seatNode, "Panel", {(g.avatarX + g.dieX) * 0.5f, g.rowY}, {260, 128});
+    const float cardX = (g.avatarX + g.dieX) * 0.5f;
+    Node* backdrop = Placed(*seatNode, "Panel", {cardX, g.rowY}, {kSeatCardWidth, 128});
     SlicedImage(*backdrop, art::RoundedRect(theme::kPanelRadius), theme::kPanel);
 
     Node* glow = Placed(*seatNode, "TurnGlow", {g.avatarX, g.rowY},
@@ -212,17 +213,15 @@ LudoPlayer* BuildSeat(Node& screen, int k, Node& slots, GamePlayScreen& match) {
     seat->IButton = info->AddComponent<widgets::ThemedButton>();
     seat->IButton->AddListener([seat] { seat->checkIbuttonTap(); });
 
-    // name and phone stacked outside the panel, at the picture's side: below the bottom seats,
-    // above the top ones
-    const float panelLeft = (g.avatarX + g.dieX) * 0.5f - 130;
-    const float labelX = g.left ? panelLeft + 8 + 120 : panelLeft + 260 - 8 - 120;
+    // name and phone stacked outside the panel and centred on it: below the bottom seats, above
+    // the top ones; a long name is cut, never shrunk
     const float nameY = g.top ? 1124 : 74, phoneY = g.top ? 1101 : 52;
-    const TextAnchor side = g.left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight;
-    Node* name = Placed(*seatNode, "Name", {labelX, nameY}, {240, 26});
-    seat->txtPlayerName = AddText(*name, "", theme::kCaption, theme::kTextOnDark, true, side);
-    Node* phone = Placed(*seatNode, "Phone", {labelX, phoneY}, {240, 20});
-    seat->txtPlayerphnenumber =
-        AddText(*phone, "", theme::kCaption - 4, theme::kTextOnDarkSecondary, false, side);
+    Node* name = Placed(*seatNode, "Name", {cardX, nameY}, {kSeatCardWidth - 20, 26});
+    seat->txtPlayerName = AddText(*name, "", theme::kCaption, theme::kTextOnDark, true);
+    seat->txtPlayerName->bestFit = false;
+    seat->txtPlayerName->ellipsis = true;
+    Node* phone = Placed(*seatNode, "Phone", {cardX, phoneY}, {kSeatCardWidth - 20, 20});
+    seat->txtPlayerphnenumber = AddText(*phone, "", theme::kCaption - 4, theme::kTextOnDarkSecondary, false);
 
     Node* dieNode = Placed(*seatNode, "Die", {g.dieX, g.rowY}, {BoardArt::kDieSize, BoardArt::kDieSize});
     AddImage(*dieNode, match_art::PlainDie(), Color::White(), true)->preserveAspect = true;

@@ -205,11 +205,18 @@ BotPlayersWinnerObjec* BuildResultRow(Node& card, int i) {
 
     row->rankBadge = AddImage(*Centred(*n, "Rank", {-kRowWidth / 2 + 36, 0}, {64, 64}), nullptr);
     row->rankBadge->preserveAspect = true;
-    row->ownMark = AddImage(*Centred(*n, "Dot", {-kRowWidth / 2 + 88, 0}, {16, 16}), art::Circle());
+    // the player's pawn in its colour with its shape mark
+    for (int c = 0; c < 4; ++c) row->colourTokens[size_t(c)] = boardArt.pawn[size_t(c)];
+    row->colourChip = AddImage(*Centred(*n, "Colour", {-kRowWidth / 2 + 100, 0}, {52, 52}), nullptr);
+    row->colourChip->preserveAspect = true;
+    row->colourChip->GetNode().SetActive(false);
+    row->ownMark = AddImage(*Centred(*n, "Dot", {-kRowWidth / 2 + 140, 0}, {16, 16}), art::Circle());
 
-    Node* name = Centred(*n, "Name", {-kRowWidth / 2 + 108, 0}, {290, 48});
+    Node* name = Centred(*n, "Name", {-kRowWidth / 2 + 156, 0}, {250, 48});
     name->SetPivot({0, 0.5f});
     row->txtPlayerName = AddLabel(*name, "", 28, theme::kTextOnLight, true, TextAnchor::MiddleLeft);
+    row->txtPlayerName->bestFit = false;
+    row->txtPlayerName->ellipsis = true;
 
     Node* price = Centred(*n, "Price", {kRowWidth / 2 - 70, 0}, {140, 48});
     AddImage(*Centred(*price, "Coin", {-52, 0}, {30, 30}), art::IconSprite(art::Icon::Rupee))

@@ -1,8 +1,10 @@
 #include "match/MatchScreens.h"
 
+#include "board/PartOfBoard.h"
 #include "engine/Node.h"
 #include "match/GamePlayScreen.h"
 #include "match/GamePlayScreenBuilder.h"
+#include "match/LudoPlayer.h"
 #include "match/MatchEndScreens.h"
 #include "match/WinnerScreen.h"
 #include "match/botsGameFinishScreen.h"
@@ -25,8 +27,14 @@ void BuildMatchScreens(UIManager& registry, eng::Node& screenRoot) {
         match->showWinnerScreen = [winner = end.winner](const Winners& w) { winner->SetData(w); };
         end.winner->currentTableId = [match] { return match->currentRoomData.tableId; };
     }
-    if (end.results)
+    if (end.results) {
         match->showResultList = [results = end.results](const PlayerGameWinBots& r) { results->SetData(r); };
+        end.results->colourOf = [handle = match->Handle()](const std::string& playerId) {
+            auto alive = handle.lock();
+            LudoPlayer* seat = alive && *alive ? (*alive)->GetPlayerFromID(playerId) : nullptr;
+            return seat && seat->parthighlight ? seat->parthighlight->ColorIndex() : -1;
+        };
+    }
     match->closeEndScreens = [end] { end.CloseAll(); };
 
     // the social panels answer through the registry, whenever they exist

@@ -35,7 +35,10 @@ void botsGameFinishScreen::SetData(const PlayerGameWinBots& data) {
                      std::to_string(rows) + " rows; the last " + std::to_string(data.winners.size() - rows) +
                      " are not shown");
     for (size_t i = 0; i < data.winners.size() && i < rows; ++i)
-        if (PlayersList[i]) PlayersList[i]->SetData(data.winners[i], data.isTournament);
+        if (PlayersList[i]) {
+            PlayersList[i]->SetData(data.winners[i], data.isTournament);
+            PlayersList[i]->ShowColour(colourOf ? colourOf(data.winners[i].playerId) : -1);
+        }
     if (emptyText) emptyText->GetNode().SetActive(data.winners.empty());
     MyExtension::Open(this);
     if (Refer) Refer->SetActive(data.isTournament);

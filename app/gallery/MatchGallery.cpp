@@ -207,6 +207,19 @@ std::vector<GalleryEntry> MatchGallery() {
          }},
     };
     std::vector<GalleryEntry> match = {
+        {"botsGameFinishScreen", "after a seated match",
+         [](AppScene& a) {
+             // the rows find each player's colour among the match's seats
+             if (!OpenMatch(a, "normal", true)) return;
+             PlayerGameWinBots r;
+             r.boardId = kBoard;
+             r.winners = {Finisher(kMe, "Rahul Sharma", "99xxxxxx42", 0, 1, 0),
+                          Finisher("P-2001", "Ananya", "98xxxxxx21", 0, 2, 0),
+                          Finisher("P-2004", "Meera", "90xxxxxx77", 0, 3, 0),
+                          Finisher("P-2002", "Vikram Singh", "97xxxxxx09", 0, 4, 0)};
+             if (auto* s = EndScreen<botsGameFinishScreen>(a, "ResultList")) s->SetData(r);
+         },
+         1.0},
         {"gamePlayScreen", "seated four players",
          [](AppScene& a) {
              if (GamePlayScreen* m = OpenMatch(a, "normal", false))
