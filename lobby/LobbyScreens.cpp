@@ -60,7 +60,7 @@ constexpr float kLowerGap = 2 * theme::kGrid;
 constexpr float kOnlinePillHeight = 48;
 constexpr int kLinkColumns = 4;
 constexpr float kLinkCellHeight = 112, kLinksPadding = 12;
-constexpr float kModeTitleSize = 20, kLinkCaptionSize = 21;
+constexpr float kModeTitleSize = 19, kLinkCaptionSize = 21;
 
 // A drop shadow under a tile of the given radius.
 void AddShadow(Node& tile, float radius) {
