@@ -213,9 +213,11 @@ struct LinkSpec {
     eng::Button* HomeScreen::*field;
 };
 
-void BuildLinks(Node& column, HomeScreen& screen) {
-    Node* card = widgets::MakeCard(column, {kContentWidth, 3 * kLinkCellHeight + 2 * kLinksPadding});
+void BuildLinks(Node& home, HomeScreen& screen) {
+    Node* card = widgets::MakeCard(home, {kContentWidth, 3 * kLinkCellHeight + 2 * kLinksPadding});
     card->SetName("Links");
+    card->SetAnchors({0.5f, 1}, {0.5f, 1});
+    card->SetPivot({0.5f, 1});  // placed under the pill by HomeScreen::CloseUpLinks
 
     Node* grid = card->AddChild("Grid");
     grid->Stretch(0);
@@ -356,14 +358,8 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
         BuildModeTile(*modes, modeTiles[i], -258 + float(i) * 172, std::move(tap));
     }
 
-    Node* lower = AtTop(*home, "Lower", 0, kLowerTop,
-                        {kContentWidth, theme::kCanvasHeight - theme::kSafeBottom - kLowerTop});
-    auto* column = lower->AddComponent<eng::VerticalLayoutGroup>();
-    column->spacing = kLowerGap;
-    column->childAlignment = TextAnchor::UpperCenter;
-
     // players online, with a green "live" dot
-    Node* pill = AtTop(*lower, "PlayersOnline", 0, 0, {420, kOnlinePillHeight});
+    Node* pill = AtTop(*home, "PlayersOnline", 0, kLowerTop, {420, kOnlinePillHeight});
     AddImage(*pill, art::RoundedRect(kOnlinePillHeight / 2), theme::kPanelStrong, true);
     Node* dot = pill->AddChild("Live");
     dot->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -372,7 +368,9 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     screen->allPlayers = AddLabel(*pill, "", 24, theme::kTextOnDark, true);
     pill->SetActive(false);
 
-    BuildLinks(*lower, *screen);
+    BuildLinks(*home, *screen);
+    screen->linksGap = kLowerGap;
+    screen->CloseUpLinks();
     return screen;
 }
 

@@ -177,7 +177,7 @@ TEST(HomeTiles, EachKindOfTileLabelsAtOneSize) {
         size_t count;
     };
     for (const Row& r : {Row{"PlayOnline", "Face/Title", 3}, Row{"Modes", "Face/Title", 4},
-                         Row{"Lower/Links/Grid", "Caption", 12}}) {
+                         Row{"Links/Grid", "Caption", 12}}) {
         SCOPED_TRACE(r.row);
         eng::Node* row = home.Find(r.row);
         ASSERT_NE(row, nullptr);
@@ -194,7 +194,7 @@ TEST(HomeTiles, EachKindOfTileLabelsAtOneSize) {
 // Top and bottom of the shown parts of the home screen, top to bottom.
 std::vector<std::pair<std::string, eng::Rect>> HomeParts(eng::Node& home) {
     std::vector<std::pair<std::string, eng::Rect>> parts;
-    for (const char* path : {"PlayerCard", "PlayOnline", "Modes", "Lower/PlayersOnline", "Lower/Links"})
+    for (const char* path : {"PlayerCard", "PlayOnline", "Modes", "PlayersOnline", "Links"})
         if (eng::Node* n = home.Find(path); n && n->ActiveInHierarchy())
             parts.emplace_back(path, n->WorldBounds());
     return parts;
@@ -233,7 +233,7 @@ TEST(HomeBands, TheLinksMoveUpWhenThePlayersOnlinePillGoes) {
     ASSERT_TRUE(app.Ready());
     OpenEntry(app, "homeScreen/wallet-user-with-counts");
     HomeScreen* home = app.Registry().homeScreen;
-    eng::Node* links = home->GetNode().Find("Lower/Links");
+    eng::Node* links = home->GetNode().Find("Links");
     ASSERT_NE(links, nullptr);
     ASSERT_TRUE(home->allPlayers->GetNode().ActiveSelf());
     const float withPill = links->WorldBounds().y;
