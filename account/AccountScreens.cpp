@@ -10,6 +10,7 @@
 #include "platform/log/DebugLog.h"
 #include "platform/storage/AppSettings.h"
 #include "session/Lobby.h"
+#include "shell/AppLogo.h"
 #include "shell/UIManager.h"
 #include "shell/Widgets.h"
 
@@ -114,7 +115,7 @@ LoginScreen* BuildLoginScreen(UIManager& registry, Node& screenRoot) {
     auto* login = root->AddComponent<LoginScreen>();
 
     Node* logo = Place(*root, "Logo", {0, 345}, {232, 232});
-    logo->AddComponent<eng::Image>(account_art::Logo())->preserveAspect = true;
+    logo->AddComponent<eng::Image>(art::AppLogo())->preserveAspect = true;
     std::string product = registry.services.settings ? registry.services.settings->productName : "Qirova";
     Text* title = Label(*root, "AppTitle", {0, 170}, {640, 92}, product, 72, theme::kTextOnDark, true);
     title->bestFit = true;

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "app/FrameLoop.h"
 #include "app/ScreenGallery.h"
 #include "board/BoardArt.h"
+#include "board/DiceController.h"
 #include "engine/Clock.h"
 #include "lobby/LobbyArt.h"
 #include "platform/chat/MqttChatClient.h"
@@ -38,6 +41,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
 #include "session/Lobby.h"
+#include "shell/SharedRandom.h"
 #include "shell/Theme.h"
 #include "shell/flow/FlowScreens.h"
 
@@ -188,7 +192,6 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     // so is the art of the sign-in and home screens (the splash waits for its logo only)
     auto screenArt = std::async(std::launch::async, [] {
         PrewarmShellFlowArt();
-        account_art::Logo();
         account_art::GoogleMark();
     });
     auto lobbyArt = std::async(std::launch::async, [] { lobby_art::Prewarm(); });
@@ -211,6 +214,15 @@ int App::Run(const platform::CommandLine& cl, double processStart) {
     impl->prefs = std::make_unique<platform::PreferenceStore>(impl->dataFolder->Path());
 
     bool screenshot = !cl.screenshotFile.empty();
+    if (screenshot) {
+        // the same command renders the same picture: the dice and the pictures picked for show
+        // follow a fixed seed (time is virtual there already)
+        constexpr std::uint32_t kScreenshotSeed = 20240601;
+        shared_random::Pin(kScreenshotSeed);
+        DiceController::SetRollSource([engine = std::make_shared<std::mt19937>(kScreenshotSeed)] {
+            return std::uniform_int_distribution<int>(1, 6)(*engine);
+        });
+    }
     platform::sdl::FrontendOptions fo;
     fo.headless = cl.headless;
     fo.title = settings.productName;

@@ -154,6 +154,7 @@ AppScene::AppScene(const platform::AppSettings& settings, AppServices services, 
     registry->logViewer = BuildLogViewer(root);
     // the desktop share sheet copies to the clipboard and says so
     NoticeToast* toast = BuildNoticeToast(root);
+    toast->screens = screenRoot;
     if (services.system) services.system->onNotice = [toast](const std::string& text) { toast->Show(text); };
     noticeToast = toast;
 }

@@ -171,14 +171,19 @@ Notice* BuildNotice(Node& screenRoot) {
     return notice;  // MakePopupCard leaves it hidden
 }
 
+// The popup's one frame; every picture sits inside it, the newest on top.
+constexpr Vec2 kPromoFrame{600, 880};
+constexpr float kPromoInset = 16, kPromoFrameY = 24;
+
 PromoImageItem* BuildPromoImageItem(Node& parent) {
-    constexpr Vec2 size{600, 880};
-    Node* node = widgets::MakeCard(parent, size, true);
-    node->SetName("PromoImageItem");
-    node->SetPosition({0, 24});
+    Node* node = parent.AddChild("PromoImageItem");
+    node->Stretch(0);
     auto* item = node->AddComponent<PromoImageItem>();
+    // a plain backing, not a second frame: it hides the pictures underneath around a narrow one
+    auto* backing = node->AddComponent<eng::Image>(theme::kCard);
+    backing->raycastTarget = true;  // taps on the picture stay in the popup
     Node* picture = node->AddChild("Picture");
-    picture->Stretch(16);
+    picture->Stretch(0);
     auto* image = picture->AddComponent<eng::Image>();
     image->preserveAspect = true;
     image->raycastTarget = false;
@@ -187,7 +192,7 @@ PromoImageItem* BuildPromoImageItem(Node& parent) {
     widgets::ButtonParts close = widgets::MakeIconButton(*node, art::Icon::Close);
     close.node->SetName("Close");
     close.node->SetAnchors({1, 1}, {1, 1});
-    close.node->SetPosition({-56, -56});
+    close.node->SetPosition({-40, -40});
     close.image->color = Color(17, 24, 39, 190);  // reads over any picture
     close.button->AddListener([item] { item->OnCloseButtonTap(); });
     return item;
@@ -198,10 +203,32 @@ PromoImagesPanel* BuildPromoImagesPanel(Node& screenRoot) {
     root->Stretch(0);
     root->AddComponent<eng::Image>(theme::kScrim);  // dims and blocks what is behind
     auto* panel = root->AddComponent<PromoImagesPanel>();
-    Node* items = root->AddChild("Items");
-    items->Stretch(0);
+    Node* frame = widgets::MakeCard(*root, kPromoFrame, true);
+    frame->SetName("Frame");
+    frame->SetPosition({0, kPromoFrameY});
+    Node* items = frame->AddChild("Items");
+    items->Stretch(kPromoInset);
+    panel->frame = frame;
     panel->itemParent = items;
+    panel->stackOffset = 0;
     panel->itemTemplate = [](Node& parent) { return BuildPromoImageItem(parent); };
+
+    // which picture of how many: one dot each, under the frame
+    Node* dots = root->AddChild("PageDots");
+    dots->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    dots->SetPosition({0, kPromoFrameY - kPromoFrame.y / 2 - 36});
+    dots->SetSize({kPromoFrame.x, 20});
+    auto* row = dots->AddComponent<eng::HorizontalLayoutGroup>();
+    row->spacing = 14;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    panel->pageDots = dots;
+    panel->dotTemplate = [](Node& parent) {
+        Node* dot = parent.AddChild("Dot");
+        dot->SetSize({16, 16});
+        auto* image = dot->AddComponent<eng::Image>(art::Circle(), Color::White());
+        image->raycastTarget = false;
+        return image;
+    };
     root->SetActive(false);
     return panel;
 }

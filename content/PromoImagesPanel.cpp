@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/PromoImageItem.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "platform/log/DebugLog.h"
 #include "shell/AssetOfGame.h"
@@ -55,8 +56,33 @@ void PromoImagesPanel::OpenPanel() {
     if (!asset->SavedLoginData->isWalletEnable) return;
     // an empty panel would only block the screen below it
     if (promoImageList.empty()) return;
+    pageCount = int(promoImageList.size());
+    ShowPageDots();
     MyExtension::Open(this);
+    if (frame && UtilityManager::Instance)
+        UtilityManager::Instance->ChangeScale(frame, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, growTime);
     StartSequence(ShowItems());
+}
+
+int PromoImagesPanel::CurrentPage() const {
+    // the newest picture is on top and the pictures are closed from the top, so the page is how
+    // many of this opening's pictures are gone
+    return std::clamp(pageCount - int(promoImageList.size()), 0, std::max(pageCount - 1, 0));
+}
+
+void PromoImagesPanel::ShowPageDots() {
+    if (!pageDots || !dotTemplate) return;
+    while (int(dots.size()) < pageCount) {
+        eng::Image* dot = dotTemplate(*pageDots);
+        if (!dot) return;
+        dots.push_back(dot);
+    }
+    const int page = CurrentPage();
+    for (int i = 0; i < int(dots.size()); ++i) {
+        dots[size_t(i)]->GetNode().SetActive(i < pageCount);
+        dots[size_t(i)]->color = i == page ? kDotLit : kDotDim;
+    }
+    pageDots->SetActive(pageCount > 1);  // one picture needs no dots
 }
 
 eng::Sequence PromoImagesPanel::ShowItems() {
@@ -82,6 +108,7 @@ void PromoImagesPanel::RefreshUI(PromoImageItem* instObj) {
     }
     promoImageList.erase(it);
     instObj->GetNode().Destroy();
+    ShowPageDots();
     if (promoImageList.empty()) MyExtension::Close(this);
 }
 

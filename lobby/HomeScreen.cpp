@@ -75,6 +75,15 @@ void HomeScreen::SetFourPlayersValue(std::int32_t value) {
 void HomeScreen::SetTotalplayers(std::int32_t value) {
     TotalplayersValue = value;
     ShowCount(allPlayers, "Players Online : ", value);
+    CloseUpLinks();
+}
+
+void HomeScreen::CloseUpLinks() {
+    if (!linksCard || !allPlayers) return;
+    const eng::Node& pill = allPlayers->GetNode();
+    const float pillTop = -pill.anchoredPosition.y;
+    const float top = pill.ActiveSelf() ? pillTop + pill.sizeDelta.y + linksGap : pillTop;
+    linksCard->SetPosition({linksCard->anchoredPosition.x, -top});
 }
 
 // ---- opening ----

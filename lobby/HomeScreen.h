@@ -83,6 +83,10 @@ public:
     eng::Node* linksGrid = nullptr;
     float linkRowHeight = 0, linksPadding = 0;
     int linkColumns = 1;
+    // Between the players-online pill and the links card; when the pill is hidden the card takes
+    // its place, so no empty band is left.
+    float linksGap = 0;
+    void CloseUpLinks();
 
     // ---- properties ----
     // The balance label, written in the balance format.

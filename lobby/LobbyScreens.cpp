@@ -53,10 +53,14 @@ constexpr float kTopBarTop = theme::kSafeTop, kTopBarHeight = 80;
 constexpr float kCardTop = 132, kCardHeight = 168;
 constexpr float kOnlineTop = 316, kOnlineHeight = 260;
 constexpr float kModesTop = 592, kModesHeight = 192;
-constexpr float kOnlinePillTop = 800, kOnlinePillHeight = 48;
-constexpr float kLinksTop = 864;
+// Below the game modes, the players-online pill and the links card follow each other one grid
+// step apart; a part that is hidden takes no room, so nothing leaves an empty band.
+constexpr float kLowerTop = kModesTop + kModesHeight + 2 * theme::kGrid;
+constexpr float kLowerGap = 2 * theme::kGrid;
+constexpr float kOnlinePillHeight = 48;
 constexpr int kLinkColumns = 4;
 constexpr float kLinkCellHeight = 112, kLinksPadding = 12;
+constexpr float kModeTitleSize = 19, kLinkCaptionSize = 21;
 
 // A drop shadow under a tile of the given radius.
 void AddShadow(Node& tile, float radius) {
@@ -158,7 +162,7 @@ void BuildOnlineTile(Node& row, const OnlineTile& t, float x, Text*& countLabel,
     }
 
     Node* title = CentredAt(*face, "Title", {0, 184}, {kWidth - 24, 40});
-    AddLabel(*title, t.title, 32, theme::kTextOnDark, true);
+    AddLabel(*title, t.title, 32, theme::kTextOnDark, true)->bestFit = false;  // one size on every tile
 
     Node* count = CentredAt(*face, "Count", {0, 228}, {172, 36});
     AddImage(*count, art::RoundedRect(18), Color(0, 0, 0, 70), true);
@@ -190,9 +194,10 @@ void BuildModeTile(Node& row, const ModeTile& t, float x, std::function<void()> 
     AddGlyph(*badge, t.glyph, {0, 0}, 54, Color::White());
 
     Node* title = CentredAt(*face, "Title", {0, 150}, {kWidth - 8, 56});
-    // titles carry their own line breaks: a long word is shrunk, never split
-    Text* label = AddLabel(*title, t.title, 21, theme::kTextOnDark, true);
-    label->minFontSize = 16;
+    // every tile's title at one size: titles carry their own line breaks, and the size is one the
+    // longest word fits at, so none is shrunk on its own
+    Text* label = AddLabel(*title, t.title, kModeTitleSize, theme::kTextOnDark, true);
+    label->bestFit = false;
     label->lineSpacing = 0.95f;
 }
 
@@ -212,8 +217,7 @@ void BuildLinks(Node& home, HomeScreen& screen) {
     Node* card = widgets::MakeCard(home, {kContentWidth, 3 * kLinkCellHeight + 2 * kLinksPadding});
     card->SetName("Links");
     card->SetAnchors({0.5f, 1}, {0.5f, 1});
-    card->SetPivot({0.5f, 1});
-    card->SetPosition({0, -kLinksTop});
+    card->SetPivot({0.5f, 1});  // placed under the pill by HomeScreen::CloseUpLinks
 
     Node* grid = card->AddChild("Grid");
     grid->Stretch(0);
@@ -264,8 +268,8 @@ void BuildLinks(Node& home, HomeScreen& screen) {
             AddGlyph(*circle, l.glyph, {0, 0}, 40, Color::White());
         }
         Node* caption = CentredAt(*cell, "Caption", {0, 96}, {layout->cellSize.x - 8, 28});
-        Text* text = AddLabel(*caption, l.caption, 21, theme::kTextOnDark, false);
-        text->minFontSize = 16;
+        // the captions share one size; each is short enough for its cell
+        AddLabel(*caption, l.caption, kLinkCaptionSize, theme::kTextOnDark, false)->bestFit = false;
     }
     screen.linksCard = card;
     screen.linksGrid = grid;
@@ -355,7 +359,7 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     }
 
     // players online, with a green "live" dot
-    Node* pill = AtTop(*home, "PlayersOnline", 0, kOnlinePillTop, {420, kOnlinePillHeight});
+    Node* pill = AtTop(*home, "PlayersOnline", 0, kLowerTop, {420, kOnlinePillHeight});
     AddImage(*pill, art::RoundedRect(kOnlinePillHeight / 2), theme::kPanelStrong, true);
     Node* dot = pill->AddChild("Live");
     dot->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -365,6 +369,8 @@ HomeScreen* BuildHomeScreen(Node& screenRoot) {
     pill->SetActive(false);
 
     BuildLinks(*home, *screen);
+    screen->linksGap = kLowerGap;
+    screen->CloseUpLinks();
     return screen;
 }
 

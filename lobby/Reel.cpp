@@ -4,14 +4,14 @@
 
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "shell/SharedRandom.h"
 
 namespace qirova {
 
 namespace {
 
 std::mt19937& Random() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
+    return shared_random::Engine();
 }
 
 }  // namespace

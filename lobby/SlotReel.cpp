@@ -9,6 +9,7 @@
 #include "lobby/LuckyDrawReels.h"
 #include "lobby/Reel.h"
 #include "platform/log/DebugLog.h"
+#include "shell/SharedRandom.h"
 
 namespace qirova {
 
@@ -17,8 +18,7 @@ using platform::Log;
 namespace {
 
 std::mt19937& Random() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
+    return shared_random::Engine();
 }
 
 // A frame's share of a frame at the reference rate; a long stall moves no further than a tenth

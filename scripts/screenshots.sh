@@ -4,6 +4,10 @@
 # the pictures the README shows.
 #   ./scripts/screenshots.sh            every screen
 #   ./scripts/screenshots.sh home       only the names that contain "home"
+#   ./scripts/screenshots.sh --check [filter]
+#                                       renders them twice elsewhere and fails if any two differ
+# Screenshot runs pin every random pick (dice, reel pictures) and run on virtual time, so the same
+# command renders the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh >/dev/null
@@ -13,10 +17,32 @@ cmake -S . -B build/app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIROVA_TESTS=OFF >/d
 cmake --build build/app -j "$JOBS" --target qirova >/dev/null
 
 app=./build/app/app/qirova
+check=0
+if [ "${1:-}" = "--check" ]; then
+  check=1
+  shift
+fi
 out=docs/screenshots
-mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
+if [ $check = 1 ]; then
+  # two renderings of every shot, each run in its own data folder as in a normal run
+  status=0
+  for run in first second; do
+    mkdir -p "$data/$run"
+    OUT_DIR="$data/$run" "$0" "${1:-}" >/dev/null || status=1
+  done
+  for picture in "$data/first"/*.png; do
+    if ! cmp -s "$picture" "$data/second/$(basename "$picture")"; then
+      echo "differs between two runs: $(basename "$picture")" >&2
+      status=1
+    fi
+  done
+  [ $status = 0 ] && echo "screenshots.sh: $(ls "$data/first" | wc -l) pictures, each the same in both runs"
+  exit $status
+fi
+out="${OUT_DIR:-$out}"
+mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy
 
 shoot() {  # file, then the app's flags

@@ -10,7 +10,9 @@
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "platform/log/DebugLog.h"
+#include "platform/storage/AppSettings.h"
 #include "session/Lobby.h"
+#include "shell/AppLogo.h"
 #include "shell/Art.h"
 #include "shell/NodeRef.h"
 #include "shell/Theme.h"
@@ -35,61 +37,6 @@ namespace {
 // sequence, the share window). It lives outside the screen root, so it is never hidden.
 struct FlowSequenceHost : eng::Component {};
 
-// ---- the logo: a small Ludo board with its four yards ----
-
-eng::SpriteRef LogoSprite() {
-    static eng::SpriteRef sprite = [] {
-        constexpr int S = 560;
-        eng::PixelCanvas c(S, S);
-        // soft drop shadow under the card
-        for (int i = 0; i < 8; ++i) {
-            float grow = float(i) * 3.0f;
-            c.FillRoundedRect({28 - grow, 40 - grow, 504 + 2 * grow, 504 + 2 * grow}, 64 + grow,
-                              Color(0, 0, 0, 10));
-        }
-        c.FillRoundedRect({28, 24, 504, 504}, 64, Color::White());
-        // yards in the corners: red top-left, green top-right, yellow bottom-right, blue bottom-left
-        const Color red = theme::kPawnColors[2], green = theme::kPawnColors[3],
-                    yellow = theme::kPawnColors[0], blue = theme::kPawnColors[1];
-        constexpr float y0 = 52, yard = 184, lane = 100;
-        const float x0 = 52, far = x0 + yard + lane;
-        struct Yard {
-            float x, y;
-            Color color;
-        };
-        const Yard yards[4] = {
-            {x0, y0, red}, {far, y0, green}, {far, far - x0 + y0, yellow}, {x0, far - x0 + y0, blue}};
-        for (const Yard& y : yards) {
-            c.FillRoundedRect({y.x, y.y, yard, yard}, 36, y.color);
-            const Vec2 centre{y.x + yard / 2, y.y + yard / 2};
-            c.FillCircle(centre, 62, Color::White());
-            // a glossy pawn token waiting in the yard
-            c.FillCircle({centre.x, centre.y + 4}, 36, Color(0, 0, 0, 40));
-            c.FillCircle(centre, 36, Color::White());
-            c.FillCircle(centre, 29, y.color);
-            c.FillCircle({centre.x - 9, centre.y - 10}, 9, Color(255, 255, 255, 120));
-        }
-        // the cross: home columns in their colours, leading to the centre fan
-        const float mid0 = x0 + yard, mid1 = mid0 + lane, laneIn = mid0 + lane / 3, laneW = lane / 3;
-        c.FillRect({laneIn, y0 + 28, laneW, yard - 28}, green);          // top column
-        c.FillRect({mid1, laneIn - x0 + y0, yard - 28, laneW}, yellow);  // right column
-        c.FillRect({laneIn, mid1 - x0 + y0, laneW, yard - 28}, blue);    // bottom column
-        c.FillRect({x0 + 28, laneIn - x0 + y0, yard - 28, laneW}, red);  // left column
-        const float top = mid0 - x0 + y0, bottom = mid1 - x0 + y0;
-        const Vec2 centre{(mid0 + mid1) / 2, (top + bottom) / 2};
-        c.FillPolygon({{mid0, top}, {mid1, top}, centre}, green);
-        c.FillPolygon({{mid1, top}, {mid1, bottom}, centre}, yellow);
-        c.FillPolygon({{mid1, bottom}, {mid0, bottom}, centre}, blue);
-        c.FillPolygon({{mid0, bottom}, {mid0, top}, centre}, red);
-        c.FillStar(centre, 22, 9, 5, -90, Color::White());
-        // the safe stars on the arms
-        c.FillStar({mid0 + lane / 6, y0 + yard - 40}, 12, 5, 5, -90, theme::kGoldDark);
-        c.FillStar({mid1 - lane / 6, far + 40 - x0 + y0}, 12, 5, 5, -90, theme::kGoldDark);
-        return c.ToSprite(0, "splash-logo");
-    }();
-    return sprite;
-}
-
 Node* Centered(Node& parent, const std::string& name, Vec2 position, Vec2 size) {
     Node* n = parent.AddChild(name);
     n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -111,7 +58,7 @@ Text* Line(Node& parent, const std::string& name, const std::string& text, float
 
 // ---- splash ----
 
-SplashScreen* BuildSplash(Node& screenRoot, eng::Component* host) {
+SplashScreen* BuildSplash(Node& screenRoot, eng::Component* host, const std::string& product) {
     Node* root = screenRoot.AddChild("SplashScreen");
     root->Stretch(0);
     widgets::MakeBackground(*root);
@@ -122,14 +69,16 @@ SplashScreen* BuildSplash(Node& screenRoot, eng::Component* host) {
     haloImage->raycastTarget = false;
 
     Node* logo = Centered(*root, "Logo", {0, 190}, {340, 340});
-    auto* logoImage = logo->AddComponent<eng::Image>(LogoSprite());
+    auto* logoImage = logo->AddComponent<eng::Image>(art::AppLogo());
     logoImage->raycastTarget = false;
     logoImage->preserveAspect = true;
 
-    Text* title = Line(*root, "Title", "Qirova", 96, theme::kGoldLight, true, {0, -70}, {600, 120});
+    // the name under the logo as the sign-in screen writes it, so the two screens read as one brand
+    Text* title = Line(*root, "Title", product, 72, theme::kTextOnDark, true, {0, -40}, {640, 92});
     title->wrap = false;
-    Text* tagline = Line(*root, "Tagline", "LUDO", theme::kSection, theme::kTextOnDarkSecondary, true,
-                         {0, -150}, {600, 48});
+    title->bestFit = true;
+    Text* tagline = Line(*root, "Tagline", "Play Ludo with real players", theme::kBody, theme::kGoldLight,
+                         false, {0, -102}, {640, 40});
     tagline->wrap = false;
 
     // the splash's own progress bar, with its caption
@@ -139,12 +88,14 @@ SplashScreen* BuildSplash(Node& screenRoot, eng::Component* host) {
     track->SetPivot({0.5f, 1});
     track->SetPosition({0, 0});
     track->SetSize({440, 16});
+    // the fill is the track's own pill in gold, so its ends are as round as the track's at any width
     auto* trackImage = track->AddComponent<eng::Image>(art::RoundedRect(8), theme::kPanelStrong);
     trackImage->type = eng::Image::Type::Sliced;
     trackImage->raycastTarget = false;
-    track->AddComponent<eng::RectMask>();
-    Node* glow = Centered(*track, "Glow", {-320, 0}, {180, 16});
-    auto* glowImage = glow->AddComponent<eng::Image>(art::GoldPill());
+    Node* glow = track->AddChild("Glow");
+    glow->SetAnchors({0, 0}, {0, 1});
+    glow->SetPivot({0, 0.5f});
+    auto* glowImage = glow->AddComponent<eng::Image>(art::RoundedRect(8), theme::kGoldLight);
     glowImage->type = eng::Image::Type::Sliced;
     glowImage->raycastTarget = false;
     Text* loading = Line(*panel, "Loading", "Loading...", theme::kCaption, theme::kTextOnDarkSecondary, false,
@@ -167,6 +118,7 @@ SplashScreen* BuildSplash(Node& screenRoot, eng::Component* host) {
     auto* splash = root->AddComponent<SplashScreen>();
     splash->panelLoader = panel;
     splash->progressGlow = glow;
+    splash->SetProgressSpan(0, SplashScreen::kGlowShare);
     splash->txtMaintenanceMessage = maintenance;
     splash->txtAppVersion = version;
     splash->sequenceHost = host;
@@ -315,7 +267,7 @@ Settings* BuildSettings(Node& screenRoot, eng::Component* host) {
 }  // namespace
 
 void PrewarmShellFlowArt() {
-    LogoSprite();
+    art::AppLogo();
 }
 
 void BuildShellFlowScreens(UIManager& registry, Node& screenRoot) {
@@ -328,7 +280,9 @@ void BuildShellFlowScreens(UIManager& registry, Node& screenRoot) {
     auto* remote = holder.AddChild("RemoteConfigData")->AddComponent<RemoteConfigData>();
     remote->uiManager = &registry;
 
-    SplashScreen* splash = BuildSplash(screenRoot, signedIn);
+    const std::string product =
+        registry.services.settings ? registry.services.settings->productName : "Qirova";
+    SplashScreen* splash = BuildSplash(screenRoot, signedIn, product);
     Settings* settings = BuildSettings(screenRoot, host);
     registry.splashScreen = splash;
     registry.settings = settings;

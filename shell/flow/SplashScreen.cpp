@@ -1,5 +1,6 @@
 #include "shell/flow/SplashScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -52,13 +53,23 @@ void SplashScreen::OnEnable() {
 }
 
 void SplashScreen::Update() {
-    // the progress bar: a gold glow sliding along its track
+    // the progress bar: a gold fill sliding along its track, entering at the left and leaving at the right
     if (!panelLoader || !progressGlow || !panelLoader->ActiveInHierarchy()) return;
     progressPhase = std::fmod(progressPhase + DeltaTime() / 1.6f, 1.0f);
-    const float track = progressGlow->Parent() ? progressGlow->Parent()->RectSize().x : 0;
-    const float glow = progressGlow->RectSize().x;
     const float eased = progressPhase * progressPhase * (3 - 2 * progressPhase);
-    progressGlow->SetPosition({-track / 2 - glow / 2 + eased * (track + glow), 0});
+    const float head = eased * (1 + kGlowShare);
+    SetProgressSpan(head - kGlowShare, head);
+}
+
+void SplashScreen::SetProgressSpan(float from, float to) {
+    if (!progressGlow) return;
+    // the part outside the track is cut off here rather than masked, so the fill keeps its round
+    // ends instead of showing a square cut
+    const float track = progressGlow->Parent() ? progressGlow->Parent()->RectSize().x : 0;
+    const float left = std::clamp(from, 0.0f, 1.0f) * track, right = std::clamp(to, 0.0f, 1.0f) * track;
+    progressGlow->SetActive(right > left);
+    progressGlow->SetPosition({left, 0});
+    progressGlow->SetSize({std::max(right - left, 0.0f), 0});
 }
 
 void SplashScreen::StartWaiting() {

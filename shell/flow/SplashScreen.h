@@ -26,6 +26,8 @@ public:
     // A promotional picture that never arrives must not keep the user off the home screen.
     static constexpr int kPromoPollLimit = 50;  // 10 seconds
     static constexpr size_t kMinPhoneLength = 10;
+    // The moving fill's length, as a share of the track.
+    static constexpr float kGlowShare = 0.4f;
 
     std::string strPhone;                        // the number last sent
     eng::Node* panelLoader = nullptr;            // the splash's own progress bar
@@ -49,6 +51,8 @@ public:
                             std::function<void()> afterPanel = {});
 
     bool IsWaitingToSignIn() const { return IsSequenceRunning(waitRoutine); }
+    // Shows the fill over the part of the track between two shares of its length (cut to the track).
+    void SetProgressSpan(float from, float to);
 
 protected:
     void Awake() override;

@@ -226,3 +226,32 @@ TEST(AppBinary, AFailingOrMalformedDriveStepIsNamedOnStderrAndExitsThree) {
 }
 
 }  // namespace
+
+// ---- screenshots ----
+
+// The README's pictures: the same command renders the same bytes, each run in a fresh data folder,
+// for the shots that draw dice, spinning reels, and a log full of start-up times.
+TEST(AppBinary, TheSameScreenshotCommandRendersTheSameBytes) {
+    const std::vector<std::vector<std::string>> shots = {
+        {"--local-match", "4", "--autoplay", "--after", "25"},
+        {"--screen", "PlayerSearchPanel/three-seats-spinning"},
+        {"--screen", "logViewer/open"},
+    };
+    DriveFolder f;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(shots[i][1]);
+        std::string pictures[2];
+        for (int run = 0; run < 2; ++run) {
+            const std::string name = "shot" + std::to_string(i) + "-" + std::to_string(run);
+            std::vector<std::string> args = {"--settings", kSettings, "--data-dir", (f.dir / name).string(),
+                                             "--headless"};
+            args.insert(args.end(), shots[i].begin(), shots[i].end());
+            args.insert(args.end(), {"--screenshot", (f.dir / (name + ".png")).string()});
+            Outcome r = RunApp(args);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            pictures[run] = f.Read(name + ".png");
+            ASSERT_EQ(pictures[run].substr(0, 8), "\x89PNG\r\n\x1a\n");
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the two runs drew different pictures";
+    }
+}

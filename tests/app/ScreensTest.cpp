@@ -66,6 +66,7 @@ TEST(Screens, TheLayoutCheckFindsOverflowAndEscapes) {
 TEST(Screens, TheNoticeToastShowsForTwoSecondsAndANewerOneReplacesIt) {
     AppUnderTest app;
     ASSERT_TRUE(app.Ready());
+    app.HideAllScreens();  // no screen that could close under it
     NoticeToast* toast = nullptr;
     for (auto& [slot, c] : app.scene->Screens())
         if (slot == "noticeToast") toast = static_cast<NoticeToast*>(c);
