@@ -13,18 +13,7 @@ using eng::Color;
 using eng::Rect;
 using eng::Vec2;
 
-namespace {
-
 constexpr float kPi = 3.14159265358979f;
-
-float SdBox(float px, float py, Vec2 c, Vec2 half, float angle, float radius) {
-    float s = std::sin(angle), co = std::cos(angle);
-    float dx = px - c.x, dy = py - c.y;
-    float lx = co * dx + s * dy, ly = -s * dx + co * dy;
-    return eng::SdRoundedRect(lx, ly, Rect{-half.x, -half.y, half.x * 2, half.y * 2}, radius);
-}
-
-}  // namespace
 
 eng::SpriteRef GoogleMark() {
     static std::once_flag once;
@@ -47,8 +36,8 @@ eng::SpriteRef GoogleMark() {
                 float a = angleAt(px, py);
                 // the opening at the upper right
                 if (a > 0 && a < 42) ring = std::max(ring, 1.5f);
-                float bar = SdBox(px, py, {centre.x + radius * 0.5f, centre.y},
-                                  {radius * 0.5f + halfWidth, halfWidth}, 0, 0);
+                float bar = eng::SdTurnedBox(px, py, {centre.x + radius * 0.5f, centre.y},
+                                             {radius * 0.5f + halfWidth, halfWidth}, 0, 0);
                 if (px < centre.x) bar = std::max(bar, 1.5f);
                 return std::min(ring, bar);
             },

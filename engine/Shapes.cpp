@@ -144,6 +144,13 @@ float SdRoundedRect(float px, float py, Rect r, float radius) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
+float SdTurnedBox(float px, float py, Vec2 c, Vec2 half, float angle, float radius) {
+    float s = std::sin(angle), co = std::cos(angle);
+    float dx = px - c.x, dy = py - c.y;
+    float lx = co * dx + s * dy, ly = -s * dx + co * dy;
+    return SdRoundedRect(lx, ly, Rect{-half.x, -half.y, half.x * 2, half.y * 2}, radius);
+}
+
 float SdCircle(float px, float py, Vec2 c, float radius) {
     float dx = px - c.x, dy = py - c.y;
     return std::sqrt(dx * dx + dy * dy) - radius;

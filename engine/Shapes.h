@@ -41,6 +41,8 @@ private:
 
 // Signed distance helpers (pixel units, negative inside).
 float SdRoundedRect(float px, float py, Rect r, float radius);
+// A rounded box centred at c with half extents half, turned by angle (radians).
+float SdTurnedBox(float px, float py, Vec2 c, Vec2 half, float angle, float radius);
 float SdCircle(float px, float py, Vec2 c, float radius);
 float SdPolygon(float px, float py, const std::vector<Vec2>& points);
 

@@ -16,13 +16,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float SdBox(float px, float py, Vec2 c, Vec2 half, float angle, float radius) {
-    float s = std::sin(angle), co = std::cos(angle);
-    float dx = px - c.x, dy = py - c.y;
-    float lx = co * dx + s * dy, ly = -s * dx + co * dy;
-    return eng::SdRoundedRect(lx, ly, Rect{-half.x, -half.y, half.x * 2, half.y * 2}, radius);
-}
-
 // A point of the die's face (in units of its half size) turned and placed like the die.
 Vec2 OnDie(Vec2 centre, float half, float angle, float u, float v) {
     float s = std::sin(angle), co = std::cos(angle);
@@ -74,17 +67,17 @@ eng::SpriteRef AppLogo() {
         const float half = 0.16f * s, angle = -12.0f * kPi / 180.0f;
         c.FillSdf(
             [&](float px, float py) {
-                return SdBox(px, py, {die.x + 6, die.y + 10}, {half, half}, angle, 30);
+                return eng::SdTurnedBox(px, py, {die.x + 6, die.y + 10}, {half, half}, angle, 30);
             },
             Color(0, 0, 0, 70));
         c.FillSdf(
             [&](float px, float py) {
-                return SdBox(px, py, die, {half + 5, half + 5}, angle, 34);
+                return eng::SdTurnedBox(px, py, die, {half + 5, half + 5}, angle, 34);
             },
             Color::Hex(0xD7D3E6));
         c.FillSdf(
             [&](float px, float py) {
-                return SdBox(px, py, die, {half, half}, angle, 30);
+                return eng::SdTurnedBox(px, py, die, {half, half}, angle, 30);
             },
             [&](float, float py) {
                 float t = (py - (die.y - half)) / (2 * half);

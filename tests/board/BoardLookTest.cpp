@@ -163,17 +163,6 @@ TEST(BoardArtLook, TheTrophyIsDrawnWholeInsideItsPicture) {
 
 // ---- the local match ----
 
-eng::Rect WorldBox(const eng::Node& n) {
-    const eng::Rect r = n.LocalRect();
-    const eng::Affine m = n.WorldMatrix();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (eng::Vec2 p : {eng::Vec2{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}}) {
-        eng::Vec2 q = m.Apply(p);
-        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
     return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
            inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
@@ -210,7 +199,7 @@ TEST(LocalMatchLook, ALongNameIsCutWithAnEllipsisAtItsSizeAndCentredOnTheSeatPan
         EXPECT_EQ(name->FittedSize(), size) << "seat " << k << " shrank its name";
         const eng::Node* panel = s.Seat(k)->GetNode().Find("Panel");
         ASSERT_NE(panel, nullptr);
-        const eng::Rect card = WorldBox(*panel), label = WorldBox(name->GetNode());
+        const eng::Rect card = panel->WorldBounds(), label = name->GetNode().WorldBounds();
         EXPECT_NEAR(label.x + label.w * 0.5f, card.x + card.w * 0.5f, 1.0f) << "seat " << k;
         EXPECT_EQ(name->alignment, eng::TextAnchor::MiddleCenter);
     }
@@ -240,8 +229,8 @@ TEST(LocalMatchLook, TheResultRowsShowEachPlayersPawnAndTheTrophySitsInsideTheCa
 
     const eng::Node* trophy = result->container->Find("Trophy");
     ASSERT_NE(trophy, nullptr);
-    EXPECT_TRUE(Inside(WorldBox(*trophy), WorldBox(*result->container)));
-    EXPECT_TRUE(Inside(WorldBox(*result->container), WorldBox(s.scene.Root())));
+    EXPECT_TRUE(Inside(trophy->WorldBounds(), result->container->WorldBounds()));
+    EXPECT_TRUE(Inside(result->container->WorldBounds(), s.scene.Root().WorldBounds()));
 }
 
 }  // namespace

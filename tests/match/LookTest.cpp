@@ -10,17 +10,6 @@ namespace {
 
 using qirova::BoardArt;
 
-eng::Rect WorldBox(const eng::Node& n) {
-    const eng::Rect r = n.LocalRect();
-    const eng::Affine m = n.WorldMatrix();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (eng::Vec2 p : {eng::Vec2{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}}) {
-        eng::Vec2 q = m.Apply(p);
-        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 class MatchLook : public MatchTest {
 protected:
     void SetUp() override {
@@ -59,9 +48,9 @@ TEST_F(MatchLook, SeatNamesAreCentredOnTheirPanelsAndALongOneIsCutNotShrunk) {
         EXPECT_EQ(name->FittedSize(), name->fontSize) << "seat " << k;
         const eng::Node* panel = SeatAt(k)->GetNode().Find("Panel");
         ASSERT_NE(panel, nullptr);
-        const eng::Rect card = WorldBox(*panel);
+        const eng::Rect card = panel->WorldBounds();
         for (const eng::Text* label : {name, SeatAt(k)->txtPlayerphnenumber}) {
-            const eng::Rect box = WorldBox(label->GetNode());
+            const eng::Rect box = label->GetNode().WorldBounds();
             EXPECT_NEAR(box.x + box.w * 0.5f, card.x + card.w * 0.5f, 1.0f) << "seat " << k;
             EXPECT_EQ(label->alignment, eng::TextAnchor::MiddleCenter);
         }
@@ -102,7 +91,7 @@ TEST_F(MatchLook, EachResultRowShowsThePawnOfTheColourItsPlayerPlayed) {
     ASSERT_NE(card, nullptr);
     const eng::Node* trophy = card->Find("Trophy");
     ASSERT_NE(trophy, nullptr);
-    const eng::Rect t = WorldBox(*trophy), c = WorldBox(*card);
+    const eng::Rect t = trophy->WorldBounds(), c = card->WorldBounds();
     EXPECT_TRUE(t.x >= c.x && t.y >= c.y && t.x + t.w <= c.x + c.w && t.y + t.h <= c.y + c.h);
 }
 
