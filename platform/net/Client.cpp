@@ -317,8 +317,9 @@ void Client::Close() {
                           (ack.sent ? "sent" : "asked") + " " + age + " s ago)";
         }
     }
-    if (waiting > 0)
-        Log("socket.io: closing with " + std::to_string(waiting) + " requests unanswered: " + unanswered);
+    Log(waiting > 0
+            ? "socket.io: closing with " + std::to_string(waiting) + " requests unanswered: " + unanswered
+            : std::string("socket.io: closing with every request answered"));
     std::vector<FailedAck> failed;
     std::size_t dropped = 0;
     for (auto& s : sockets_) dropped += s->CloseSession(failed);

@@ -658,7 +658,7 @@ TEST_F(ClientTest, ClosingNamesTheRequestsLeftUnanswered) {
     EXPECT_EQ(lines, (std::vector<std::string>{"socket.io: closing with 2 requests unanswered: \"forgotten\" "
                                                "(sent 3.5 s ago), \"waiting\" (asked 2.0 s ago)"}));
 
-    // nothing waits: nothing to name
+    // nothing waits: the close says so
     logs.clear();
     client->Open();
     Handshake();
@@ -668,6 +668,7 @@ TEST_F(ClientTest, ClosingNamesTheRequestsLeftUnanswered) {
     ASSERT_EQ(acks.back(), R"(quick ["ok"])");
     client->Close();
     EXPECT_EQ(LogsContaining("unanswered"), 0u);
+    EXPECT_EQ(LogsContaining("socket.io: closing with every request answered"), 1u);
 }
 
 // A failure callback may close the client, emit again or do both; every callback still runs
