@@ -107,8 +107,8 @@ while kill -0 "$app_pid" 2>/dev/null; do
   matches=$(finished)
   now=$(($(date +%s) - started))
   echo "$now,$rss,$hwm,$matches" >>"$work/samples.csv"
-  # the first sample once the first result is in and the app is home again
-  if [ -z "$base_rss" ] && grep -q "drive: line [0-9]*: round 2" "$work/app.log"; then
+  # the first sample once the server has recorded the first match's result
+  if [ -z "$base_rss" ] && [ "$matches" -ge 1 ]; then
     base_rss=$rss base_hwm=$hwm
     echo "after the first match ($now s): VmRSS $((rss / 1024)) MB, VmHWM $((hwm / 1024)) MB"
   elif [ -n "$base_rss" ] && [ "$rss" -gt "$peak_rss" ]; then
@@ -138,8 +138,7 @@ sleep 2 # the server writes its state a moment after a change
 # the player's games as the server recorded them
 results=$(node -e '
   const fs = require("fs");
-  const [stateFile, settingsFile] = process.argv.slice(1);
-  const data = JSON.parse(fs.readFileSync(stateFile, "utf8"));
+  const data = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
   const games = data.games || [];
   const ranks = {};
   let left = 0;
@@ -148,7 +147,7 @@ results=$(node -e '
     if (g.left) left++;
   }
   console.log(`${games.length} ${ranks[1] || 0} ${ranks[2] || 0} ${left}`);
-' "$work/server-state.json" "$work/settings.json")
+' "$work/server-state.json")
 read -r games won second left <<<"$results"
 
 timeouts=$(grep -c "socket.io: no answer to" "$work/app.log" || true)
