@@ -147,6 +147,8 @@ constexpr CommandName kCommands[] = {
     {"screenshot", DriveStep::Kind::Screenshot},
     {"dump", DriveStep::Kind::Dump},
     {"quit", DriveStep::Kind::Quit},
+    {"repeat", DriveStep::Kind::Repeat},
+    {"end", DriveStep::Kind::End},
 };
 
 // One line's step; `why` says what is wrong when it returns false.
@@ -161,7 +163,7 @@ bool ParseStep(std::string_view line, DriveStep& step, std::string& why) {
         if (!words.front().quoted && command == c.name) found = &c;
     if (!found) {
         why = "unknown step \"" + command +
-              "\" (wait, tap, wait-for, expect, type, key, screenshot, dump, quit)";
+              "\" (wait, tap, wait-for, expect, type, key, screenshot, dump, quit, repeat, end)";
         return false;
     }
     step.kind = found->kind;
@@ -217,7 +219,14 @@ bool ParseStep(std::string_view line, DriveStep& step, std::string& why) {
             step.arg = words[1].text;
             return true;
         }
+        case DriveStep::Kind::Repeat:
+            if (n != 2 || words[1].quoted || !ParseSeconds(words[1].text, step.seconds)) {
+                why = "needs a number of seconds (0 or more)";
+                return false;
+            }
+            return true;
         case DriveStep::Kind::Quit:
+        case DriveStep::Kind::End:
             if (n != 1) {
                 why = "takes nothing after it";
                 return false;
@@ -232,6 +241,12 @@ bool ParseStep(std::string_view line, DriveStep& step, std::string& why) {
 DriveScript DriveScript::Parse(std::string_view text) {
     DriveScript script;
     int lineNumber = 0;
+    std::optional<size_t> open;  // the repeat not yet ended
+    auto refuse = [&script](int line, const std::string& shown, const std::string& why) {
+        script.error = "line " + std::to_string(line) + ": " + shown + ": " + why;
+        script.steps.clear();
+        return script;
+    };
     for (size_t start = 0; start < text.size();) {
         const size_t eol = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, eol - start);
@@ -242,13 +257,21 @@ DriveScript DriveScript::Parse(std::string_view text) {
         DriveStep step;
         step.line = lineNumber;
         std::string why;
-        if (!ParseStep(line, step, why)) {
-            const std::string shown = step.source.empty() ? std::string(code) : step.source;
-            script.error = "line " + std::to_string(lineNumber) + ": " + shown + ": " + why;
-            script.steps.clear();
-            return script;
+        if (!ParseStep(line, step, why))
+            return refuse(lineNumber, step.source.empty() ? std::string(code) : step.source, why);
+        if (step.kind == DriveStep::Kind::Repeat) {
+            if (open) return refuse(lineNumber, step.source, "a repeat cannot be inside another");
+            open = script.steps.size();
+        } else if (step.kind == DriveStep::Kind::End) {
+            if (!open) return refuse(lineNumber, step.source, "no repeat to end");
+            step.repeat = *open;
+            open.reset();
         }
         script.steps.push_back(std::move(step));
+    }
+    if (open) {
+        const DriveStep& repeat = script.steps[*open];
+        return refuse(repeat.line, repeat.source, "no end for this repeat");
     }
     return script;
 }
@@ -573,6 +596,18 @@ bool Driver::Run(const DriveStep& step, double now) {
         }
         case Kind::Quit:
             finished = true;
+            return false;
+        case Kind::Repeat:
+            repeatEnds = now + step.seconds;
+            rounds = 1;
+            return true;
+        case Kind::End:
+            if (now + 1e-9 >= repeatEnds) return true;
+            // the next round starts on the next frame, so a round of instant steps cannot spin
+            ++rounds;
+            if (log) log("drive: line " + std::to_string(step.line) + ": round " + std::to_string(rounds));
+            current = step.repeat + 1;
+            state = State::Ready;
             return false;
     }
     return false;

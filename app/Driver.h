@@ -16,6 +16,10 @@
 //   screenshot FILE         the next frame drawn, as a PNG
 //   dump FILE               the shown tree: names, labels, rectangles, one line per node, indented
 //   quit                    ends the run (so does the end of the file)
+//   repeat S ... end        the steps between run again and again: a round that ends before S
+//                           seconds of the scene's clock have passed since the repeat began is
+//                           followed by another (at least one round; a new round starts on the
+//                           next frame); repeats do not nest
 // A failing or malformed step ends the run with "line N: <step>: <why>".
 #include <functional>
 #include <optional>
@@ -35,12 +39,13 @@ class Scene;
 namespace qirova {
 
 struct DriveStep {
-    enum class Kind { Wait, Tap, WaitFor, Expect, Type, Key, Screenshot, Dump, Quit };
+    enum class Kind { Wait, Tap, WaitFor, Expect, Type, Key, Screenshot, Dump, Quit, Repeat, End };
     Kind kind = Kind::Wait;
     int line = 0;        // in the file, from 1
     std::string source;  // the step as written, without its comment
     std::string arg;     // the target, text or file
-    double seconds = 0;  // wait, and the limit of wait-for
+    double seconds = 0;  // wait, the limit of wait-for, the length of a repeat
+    size_t repeat = 0;   // end: the index of its repeat step
     eng::Key key = eng::Key::None;
 
     static constexpr double kWaitForSeconds = 30;
@@ -93,6 +98,8 @@ public:
     int ExitCode() const { return failure.empty() ? 0 : 3; }
     // "line N: <step>: <why>"; empty unless a step failed.
     const std::string& Failure() const { return failure; }
+    // Rounds of the repeat begun so far (0 before it starts).
+    int Rounds() const { return rounds; }
 
     // A screenshot step waits for the app to draw a frame and save it.
     std::optional<std::string> PendingScreenshot() const;
@@ -116,6 +123,8 @@ private:
     size_t current = 0;
     State state = State::Ready;
     double until = 0;  // end of a wait, limit of a wait-for
+    double repeatEnds = 0;
+    int rounds = 0;
     bool shotSaved = false;
     bool finished = false;
     std::string failure;

@@ -112,7 +112,7 @@ public:
             const double deadline = options.answerTimeoutSeconds > 0
                                         ? client_.Now() + options.answerTimeoutSeconds
                                         : std::numeric_limits<double>::infinity();
-            acks_.emplace(*id, PendingAck{std::move(ack), event, deadline, false});
+            acks_.emplace(*id, PendingAck{std::move(ack), event, deadline, false, client_.Now()});
         }
         if (connected_ && sendBuffer_.empty() && client_.CanSend()) {
             if (!options.beforeSend) return Send(event, arg, id);
@@ -199,6 +199,7 @@ public:
         std::string event;  // for log lines
         double deadline;    // infinity without a time-out
         bool sent;          // the packet is on the wire of the current session
+        double asked;       // when Emit() was called
     };
     struct Waiting {
         std::string event;
@@ -305,6 +306,20 @@ void Client::Close() {
         transport_.reset();
     }
     state_ = State::Idle;
+    // what was still waiting for its answer, so a run can tell requests the server never answered
+    std::string unanswered;
+    std::size_t waiting = 0;
+    for (const auto& s : sockets_) {
+        for (const auto& [id, ack] : s->acks_) {
+            char age[32];
+            std::snprintf(age, sizeof age, "%.1f", Now() - ack.asked);
+            unanswered += std::string(waiting++ ? ", " : "") + "\"" + ack.event + "\" (" +
+                          (ack.sent ? "sent" : "asked") + " " + age + " s ago)";
+        }
+    }
+    Log(waiting > 0
+            ? "socket.io: closing with " + std::to_string(waiting) + " requests unanswered: " + unanswered
+            : std::string("socket.io: closing with every request answered"));
     std::vector<FailedAck> failed;
     std::size_t dropped = 0;
     for (auto& s : sockets_) dropped += s->CloseSession(failed);

@@ -99,7 +99,7 @@ TEST(DriveParse, AMalformedLineNamesItsLineStepAndWhy) {
         {"wait nan", "line 1: wait nan: needs a number of seconds (0 or more)"},
         {"# a comment\n\nfly away  # where?",
          "line 3: fly away: unknown step \"fly\" (wait, tap, wait-for, expect, type, key, screenshot, dump, "
-         "quit)"},
+         "quit, repeat, end)"},
         {"tap", "line 1: tap: needs a target"},
         {"tap # nothing", "line 1: tap: needs a target"},
         {"tap \"Ok", "line 1: tap \"Ok: a quote is not closed"},
@@ -119,7 +119,14 @@ TEST(DriveParse, AMalformedLineNamesItsLineStepAndWhy) {
         {"quit now", "line 1: quit now: takes nothing after it"},
         {"wait 1\ntap Ok\nTap Ok",
          "line 3: Tap Ok: unknown step \"Tap\" (wait, tap, wait-for, expect, type, key, "
-         "screenshot, dump, quit)"},
+         "screenshot, dump, quit, repeat, end)"},
+        {"repeat", "line 1: repeat: needs a number of seconds (0 or more)"},
+        {"repeat soon\nend", "line 1: repeat soon: needs a number of seconds (0 or more)"},
+        {"end", "line 1: end: no repeat to end"},
+        {"repeat 5\nwait 1\nend\nend", "line 4: end: no repeat to end"},
+        {"wait 1\nrepeat 5\nwait 1", "line 2: repeat 5: no end for this repeat"},
+        {"repeat 5\nrepeat 2\nend\nend", "line 2: repeat 2: a repeat cannot be inside another"},
+        {"repeat 5\nend now", "line 2: end now: takes nothing after it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -337,6 +344,49 @@ TEST(DriveRun, WaitsRunOnTheScenesClock) {
     EXPECT_EQ(waited.ExitCode(), 3);
     EXPECT_EQ(waited.Failure(), "line 2: wait-for Never 0.25: no shown node \"Never\" after 0.25 s");
     EXPECT_NEAR(later.scene.Time(), 0.75 + 0.25, 2.5 / 60);
+}
+
+// Rounds begin while the repeat's time lasts; the round under way when it runs out is finished,
+// then the steps after the end run once.
+TEST(DriveRun, ARepeatRunsRoundsUntilItsTimeIsUp) {
+    struct Case {
+        const char* text;
+        int rounds;  // of the repeat
+        int taps;    // of Ok
+        double seconds;
+    };
+    const Case cases[] = {
+        // a round is the tap's frame, 0.4 s and the frame a new round waits for: rounds begin
+        // at 0, 0.43 and 0.87 s, the third ends at 1.3 s
+        {"repeat 1\ntap Ok\nwait 0.4\nend\ntap Accept\n", 3, 4, 1.3},
+        // a round of no time at all still waits for the next frame, so it cannot spin
+        {"repeat 0.5\nexpect Ok\nend\n", 31, 0, 0.5},
+        // no time: one round
+        {"tap Ok\nrepeat 0\ntap Ok\nend\nquit\ntap Ok\n", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f;
+        std::vector<std::string> notes;
+        DriveScript script = DriveScript::Parse(c.text);
+        ASSERT_EQ(script.error, "");
+        Driver* d = f.scene.Root().AddChild("Driver")->AddComponent<Driver>(std::move(script.steps));
+        d->log = [&](const std::string& line) { notes.push_back(line); };
+        for (int i = 0; i < 600 && !d->Finished(); ++i) f.scene.Frame(1.0 / 60);
+        EXPECT_TRUE(d->Finished());
+        EXPECT_EQ(d->Failure(), "");
+        EXPECT_EQ(d->Rounds(), c.rounds);
+        EXPECT_EQ(f.okTaps, c.taps);
+        EXPECT_NEAR(f.scene.Time(), c.seconds, 3.5 / 60);
+        EXPECT_EQ(notes.size(), size_t(c.rounds - 1)) << "each new round is noted";
+    }
+
+    // a failing step inside a round ends the run there
+    Fixture f;
+    Driver& failed = Drive(f, "repeat 10\ntap Ok\nwait 0.2\nexpect Later\nwait-for Never 0.1\nend\n");
+    EXPECT_EQ(failed.Failure(), "line 5: wait-for Never 0.1: no shown node \"Never\" after 0.1 s");
+    EXPECT_EQ(failed.Rounds(), 1);
+    EXPECT_EQ(f.okTaps, 1);
 }
 
 TEST(DriveRun, TextAndKeysGoToTheFieldATapFocused) {

@@ -639,6 +639,38 @@ TEST_F(ClientTest, EndingTheSessionFailsEveryPendingAckOnce) {
     }
 }
 
+// Close() names every request still waiting for its answer, how long ago it was asked and
+// whether it left; answered requests and ones without an acknowledgement are not counted.
+TEST_F(ClientTest, ClosingNamesTheRequestsLeftUnanswered) {
+    Connect(BaseOptions());
+    Socket& game = client->GetSocket("game");  // asked for, not joined yet
+    client->Root().Emit("answered", 1, Keep("answered"));
+    client->Root().Emit("forgotten", 2, Keep("forgotten"));
+    client->Root().Emit("noAck", 3);
+    Advance(1.5);
+    game.Emit("waiting", 4, Keep("waiting"));
+    Advance(2);
+    Server(R"(430["yes"])");
+    client->Close();
+    std::vector<std::string> lines;
+    for (const std::string& l : logs)
+        if (l.find("unanswered") != std::string::npos) lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{"socket.io: closing with 2 requests unanswered: \"forgotten\" "
+                                               "(sent 3.5 s ago), \"waiting\" (asked 2.0 s ago)"}));
+
+    // nothing waits: the close says so
+    logs.clear();
+    client->Open();
+    Handshake();
+    Server("40{\"sid\":\"r2\"}");
+    client->Root().Emit("quick", 5, Keep("quick"));  // ids go on across sessions
+    Server(R"(432["ok"])");
+    ASSERT_EQ(acks.back(), R"(quick ["ok"])");
+    client->Close();
+    EXPECT_EQ(LogsContaining("unanswered"), 0u);
+    EXPECT_EQ(LogsContaining("socket.io: closing with every request answered"), 1u);
+}
+
 // A failure callback may close the client, emit again or do both; every callback still runs
 // exactly once and nothing runs after Close().
 TEST_F(ClientTest, FailureCallbacksMayCloseOrEmitAgain) {
