@@ -251,6 +251,9 @@ struct Scenario {
     void (*play)(qirova::AppScene& app, qirova::UIManager& ui);
 };
 
+// The answer target's own scenarios; fuzz_answers_main.cpp holds the entry points that play them.
+extern const std::vector<Scenario> kAnswerScenarios;
+
 // The answer targets' input: one byte choosing the scenario (its letter, 'a' first), then pieces
 // as QueueInput reads them. Nothing may crash or hang, and the registry still hears the root
 // socket afterwards.

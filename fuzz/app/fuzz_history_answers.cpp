@@ -71,22 +71,12 @@ void Referrals(AppScene& app, UIManager& ui) {
     Settle(app);
 }
 
-const std::vector<Scenario> kScenarios = {
+}  // namespace
+
+const std::vector<Scenario> fuzzapp::kAnswerScenarios = {
     {"winners", {"LeaderBoard"}, Winners},
     {"referral months", {"LeaderBoard"}, ReferralMonths},
     {"profile and game history", {"PlayerProfileInfo", "GetGameDetails"}, Profile},
     {"report", {"GetGameDetails"}, Report},
     {"referrals", {"GetGameDetails"}, Referrals},
 };
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallServer();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlayScenario(kScenarios, std::string_view(reinterpret_cast<const char*>(data), size));
-    return 0;
-}

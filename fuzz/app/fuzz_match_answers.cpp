@@ -110,22 +110,12 @@ void Relay(AppScene& app, UIManager& ui) {
 const std::vector<std::string> kMatch = {"JoinGame",      "RollDice",  "PlayerAction", "ReconnectPlayer",
                                          "ReconnectGame", "LeaveRoom", "PlayAgain"};
 
-const std::vector<Scenario> kScenarios = {
+}  // namespace
+
+const std::vector<Scenario> fuzzapp::kAnswerScenarios = {
     {"turns and re-attach", kMatch, Turns},
     {"player details and messages",
      {"JoinGame", "PlayerProfileInfo", "messageList", "sendMessage", "sendEmoji"},
      Social},
     {"roll relay", {"JoinGame", "RollDice"}, Relay},
 };
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallServer();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlayScenario(kScenarios, std::string_view(reinterpret_cast<const char*>(data), size));
-    return 0;
-}

@@ -106,7 +106,9 @@ const std::vector<std::string> kPrivate = {
     "PlayerWithFriend", "JoinprivateRoom",           "SubscribePrivateRoom",     "StartGame",
     "LeavePrivateRoom", "ReconnectPrivateDashboard", "GetPlayerDefaultTurnCount"};
 
-const std::vector<Scenario> kScenarios = {
+}  // namespace
+
+const std::vector<Scenario> fuzzapp::kAnswerScenarios = {
     {"tables and colours",
      {"getAllTable", "JoinTableListing", "enterRoom", "userSelectGoti", "userSelectGotiRemove", "exitRoom"},
      Tables},
@@ -116,15 +118,3 @@ const std::vector<Scenario> kScenarios = {
     {"private room named", kPrivate, Room},
     {"search", {"JoinRoom"}, Search},
 };
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallServer();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlayScenario(kScenarios, std::string_view(reinterpret_cast<const char*>(data), size));
-    return 0;
-}

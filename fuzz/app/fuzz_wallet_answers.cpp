@@ -72,21 +72,11 @@ void Purchases(AppScene& app, UIManager& ui) {
     History(app, ui.purchaseHistory);
 }
 
-const std::vector<Scenario> kScenarios = {
+}  // namespace
+
+const std::vector<Scenario> fuzzapp::kAnswerScenarios = {
     {"deposit plans and order", {"GetShopDetails", "CashfreeCreateOrder"}, Store},
     {"withdrawal form and transfer", {"GetWithdrawData", "RequestTransfer"}, Withdraw},
     {"withdrawal history", {"getUserWithdrawList"}, Withdrawals},
     {"purchase history", {"getUserPurchaseHistory"}, Purchases},
 };
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallServer();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlayScenario(kScenarios, std::string_view(reinterpret_cast<const char*>(data), size));
-    return 0;
-}
