@@ -9,21 +9,17 @@
 #   TIMER_SCALE (default 10) speeds up the server's timers; KEEP=1 keeps the run folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=bench/app/benchlib.sh
+. bench/app/benchlib.sh
 build="${1:-build/bench-app}"
 runs="${2:-3}"
 scale="${TIMER_SCALE:-10}"
-if [ ! -x "$build/app/qirova" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQIROVA_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target qirova >/dev/null
-fi
+ensure_release_app "$build" "$(nproc)"
 app="$build/app/qirova"
 work="$(mktemp -d)"
 server_pid=""
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  stop_game_server
   if [ "${KEEP:-0}" = 1 ]; then echo "run folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -47,14 +43,7 @@ node -e '
   require("fs").writeFileSync(`${dir}/settings.json`, JSON.stringify(s, null, 2));
 ' config/local.json "$port" "$scale" "$work"
 
-node devserver/main.js --settings "$work/settings.json" --port "$port" >"$work/devserver.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
-if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  echo "the game server did not start:" >&2
-  cat "$work/devserver.log" >&2
-  exit 1
-fi
+start_game_server "$work/settings.json" "$port" "$work/devserver.log"
 
 figures=()
 for run in $(seq 1 "$runs"); do

@@ -19,6 +19,8 @@
 #   KEEP=1 keeps the run folder (logs, samples.csv, the server's state).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=bench/app/benchlib.sh
+. bench/app/benchlib.sh
 # the whole script is read before it runs, so editing it during an hour's run cannot change that run
 main() {
 build="${1:-build/bench-app}"
@@ -27,20 +29,14 @@ scale="${TIMER_SCALE:-20}"
 every="${SAMPLE_SECONDS:-5}"
 audit_every="${AUDIT_EVERY:-5}"
 growth="${GROWTH_PERCENT:-5}"
-if [ ! -x "$build/app/qirova" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQIROVA_TESTS=OFF >/dev/null
-  cmake --build "$build" -j4 --target qirova >/dev/null
-fi
+ensure_release_app "$build" 4
 app="$build/app/qirova"
 work="$(mktemp -d)"
 server_pid=""
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  stop_game_server
   if [ "${KEEP:-0}" = 1 ]; then echo "run folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -58,14 +54,7 @@ node -e '
 token=$(node -e 'console.log(require(process.argv[1]).devserver.controlToken)' "$work/settings.json")
 control() { curl -sf -H "Authorization: Bearer $token" "http://127.0.0.1:$port/control/$1"; }
 
-node devserver/main.js --settings "$work/settings.json" --port "$port" >"$work/devserver.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
-if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  echo "the game server did not start:" >&2
-  cat "$work/devserver.log" >&2
-  exit 1
-fi
+start_game_server "$work/settings.json" "$port" "$work/devserver.log"
 
 # Signed up once; then rounds of: home, a match with the computer, its result list (which goes
 # home by itself), for as long as the soak lasts.
